@@ -1,0 +1,74 @@
+// A PDF page's own text as line and word cells, from a PageTextView.
+//
+// `read` groups the reader's line pieces into lines, flattens boxes far taller than the
+// page's typical text, closes the spaces of letter-spaced words (LetterSpacing) and maps
+// every box into displayed page points with the origin at the top left. Every cell has
+// confidence 1.0 and is not from recognition. A page with fewer than 10 visible
+// characters, or without any line, has no text layer. Pure functions throughout: the
+// steps below are exposed so that each can be checked on its own.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/BBox.h"
+#include "core/TextCell.h"
+#include "input/LetterSpacing.h"
+#include "input/PageTextView.h"
+
+namespace ce::PDFTextLayer {
+
+using Rect = PageTextView::Rect;
+using Range = PageTextView::Range;
+// Lists of piece numbers.
+using Groups = std::vector<std::vector<int>>;
+
+// The lines and words of a page's text layer.
+struct Cells {
+    std::vector<TextCell> lines;
+    std::vector<TextCell> words;
+};
+
+std::optional<Cells> read(const PageTextView& view);
+
+// One line piece with text: its valid ranges and the bounds of their characters.
+struct Piece {
+    std::vector<Range> ranges;
+    Rect bounds;
+};
+
+// Unicode scalars that are not white space.
+int visibleScalarCount(std::u16string_view text);
+std::vector<Piece> pieces(const PageTextView& view);
+// The lower quartile of the piece heights; none without pieces.
+std::optional<double> typicalHeight(std::span<const Piece> pieces);
+// A box taller than three typical heights becomes one typical height about its middle.
+Rect flatten(const Rect& rect, std::optional<double> typical);
+// Pieces on one baseline, near each other; on a rotated page each piece stands alone.
+Groups lineGroups(std::span<const Piece> pieces, bool unrotated);
+// Line groups, united with neighbouring pieces of one text line; on an unrotated page
+// each run's pieces go left to right.
+Groups runs(std::u16string_view text, std::span<const Piece> pieces, const Groups& lineGroups, bool unrotated);
+
+// A run's characters in order: page positions, with -1 marking a boundary between ranges.
+struct CharacterSequence {
+    std::vector<int> entries;
+    std::set<int> candidates;    // letter-spacing candidates (a boundary by the position after it)
+    bool examined = false;       // whether the run takes part in the repair at all
+};
+CharacterSequence characterSequence(std::u16string_view text, std::span<const Piece> pieces,
+                                    const std::vector<int>& run);
+// Gap records of a run's separators; none when no separator could be measured.
+std::optional<LetterSpacing::MeasuredRun> measure(const PageTextView& view, const CharacterSequence& sequence,
+                                                  std::optional<double> typical);
+
+// Line groups whose pieces already run in order left to right stand piece by piece.
+Groups finalGroups(const Groups& lineGroups, std::span<const Piece> pieces, bool unrotated);
+
+// A rectangle of unrotated page space as a box in displayed points, relative to the crop box.
+BBox toPageBox(const Rect& rect, const Rect& cropBox, int rotation);
+
+}  // namespace ce::PDFTextLayer
