@@ -88,7 +88,10 @@ std::vector<Cluster> corrected(std::vector<Cluster> detections, const std::vecto
     }
     for (Cluster& detection : kept) {
         if (detection.label == DocLabel::sectionHeader || detection.label == DocLabel::title) {
-            std::vector<const TextCell*> inside = DetectionText::linesIn(detection.bbox, lines, options.minShareInside);
+            // Only the first words count here, which recognition reads as well as the text
+            // layer gives them: a scanned page's caption headings are captions too.
+            std::vector<const TextCell*> inside =
+                DetectionText::visibleLinesIn(detection.bbox, lines, options.minShareInside);
             if (inside.empty()) continue;
             const TextCell* first = *std::min_element(inside.begin(), inside.end(), [](const TextCell* a, const TextCell* b) {
                 return a->bbox.t < b->bbox.t;

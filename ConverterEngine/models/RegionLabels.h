@@ -30,9 +30,9 @@ struct Options {
 // item, page header or footer, section header, text, title, code) whose boxes have an
 // intersection over union of at least minSameRegionIoU, the less confident one removed
 // when the other passes its label's threshold; every section header or title whose
-// first text-layer line opens with a caption label relabelled caption when a table or
-// picture detection overlapping it horizontally starts or ends within
-// maxCaptionGapLines of its line height below or above it; and every table or
+// first line (from the text layer or recognised) opens with a caption label relabelled
+// caption when a table or picture detection overlapping it horizontally starts or ends
+// within maxCaptionGapLines of its line height below or above it; and every table or
 // document index of at least minProseLines text-layer lines, no two of them side by
 // side, of which at least minProseShare read as prose (minProseWords words, mostly of
 // letters, not ending in a number), relabelled text. Other detections are left as they

@@ -56,24 +56,28 @@ TEST(RegionLabels, SameRegionKeepsTheMostConfidentLabel) {
 }
 
 // A heading that opens with a caption label is the caption of the table or picture right
-// next to it; the same text far from any table, or a plain heading, stays a heading.
+// next to it, also on a scanned page; the same text far from any table, or a plain heading,
+// stays a heading.
 TEST(RegionLabels, CaptionLabelledHeadings) {
     struct Case {
         std::string name;
         std::string text;
         BBox table;
         DocLabel expected;
+        bool recognised = false;
     };
     const std::vector<Case> cases = {
         {"TableBelow", "Table 3. Staff by department", {50, 180, 530, 300}, DocLabel::caption},
         {"TableAbove", "Table 3: Staff by department", {50, 40, 530, 150}, DocLabel::caption},
+        {"TableBelowOnAScan", "Table 3. Staff by department", {50, 180, 530, 300}, DocLabel::caption, true},
         {"TableFarBelow", "Table 3. Staff by department", {50, 400, 530, 500}, DocLabel::sectionHeader},
         {"PlainHeading", "Tables of staff", {50, 180, 530, 300}, DocLabel::sectionHeader},
+        {"PlainHeadingOnAScan", "Tables of staff", {50, 180, 530, 300}, DocLabel::sectionHeader, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<TextCell> lines;
-        addLine(lines, c.text, {62, 157, 215, 169});
+        addLine(lines, c.text, {62, 157, 215, 169}, c.recognised);
         const std::vector<Cluster> detections = {detection(1, DocLabel::sectionHeader, {60, 156, 225, 170}, 0.7),
                                                  detection(2, DocLabel::table, c.table, 0.9)};
         const std::vector<Cluster> result = RegionLabels::corrected(detections, lines);
