@@ -7,7 +7,7 @@ document. Chromium is run twice on the file, once for a screenshot and once to d
 DOM with the boxes; the layout is the same both times. The screenshot is cut into pages.
 
     /usr/bin/python3 -m pages.html OUT --batches 20 [--per-batch 10] [--start 0] [--listing 0.7]
-        [--reports 0.2] [--stats 0.15] [--prose 0.15] [--onepage 0.1]
+        [--reports 0.2] [--stats 0.15] [--prose 0.15] [--onepage 0.1] [--sparse 0.2]
 
 writes OUT/h<seed>.png and OUT/h<seed>.json in the format of page.py.
 """
@@ -76,12 +76,13 @@ SCRIPT = """
 
 
 class HtmlPage:
-    def __init__(self, seed, width, height, listing=0.0, reports=0.0, stats=0.0, prose=0.0, onepage=0.0):
+    def __init__(self, seed, width, height, listing=0.0, reports=0.0, stats=0.0, prose=0.0, onepage=0.0, sparse=0.0):
         self.listing = listing
         self.reports = reports
         self.stats = stats
         self.prose = prose
         self.onepage = onepage
+        self.sparse = sparse
         self.rng = rng = random.Random(seed)
         self.src = TextSource(rng)
         self.width, self.height = width, height
@@ -457,6 +458,74 @@ class HtmlPage:
             out.append(self.stats_table())
         return "".join(out)
 
+    def sparse_cell(self, kind):
+        """One cell of a small sparse table: a word or two, a short number, a name or a date, now
+        and then a long word that has to wrap inside its column."""
+        rng, src = self.rng, self.src
+        if kind == "number":
+            return src.number(rng.choice(["int", "float", "pct", "money"]))
+        if kind == "name":
+            return src.name() if rng.random() < 0.5 else rng.choice(FIRST)
+        if kind == "date":
+            return src.date()
+        if rng.random() < 0.06:
+            return "".join(rng.choice(["ding", "ring", "ger", "stra", "tio", "sphe", "comyia", "zz", "eding"])
+                           for _ in range(rng.randint(5, 14)))
+        return src.words(rng.randint(1, 2)).capitalize() if rng.random() < 0.6 else src.words(rng.randint(1, 3))
+
+    def sparse_table(self):
+        """A small sparse table: three to five rows of two to four columns of a few short words or
+        numbers, set with generous gaps, unruled, ruled only above and below (and under the
+        header) or by thin rules between rows, often without a header row; a "Table N." caption
+        above or below now and then."""
+        rng = self.rng
+        n_cols = rng.randint(2, 4)
+        n_rows = rng.randint(3, 5)
+        kinds = [rng.choice(["word", "word", "name"])] + [rng.choice(["word", "word", "number", "name", "date"])
+                                                          for _ in range(n_cols - 1)]
+        ruling = rng.choice(["none", "none", "topbottom", "topbottom", "header", "rows"])
+        bc = rng.choice(["#000", "#000", "#444", "#888", self.accent])
+        pad = f"{rng.uniform(2, 7):.1f}px {rng.uniform(8, 36):.1f}px {rng.uniform(2, 7):.1f}px 0"
+        cell = f"padding:{pad};vertical-align:top;text-align:left;"
+        if ruling == "rows":
+            cell += f"border-bottom:1px solid {bc};"
+        header = rng.random() < 0.6
+        rows = []
+        if header:
+            weight = rng.choice(["bold", "bold", "normal"])
+            rule = f"border-bottom:1px solid {bc};" if ruling in ("header", "rows") or (ruling == "topbottom" and rng.random() < 0.5) else ""
+            rows.append("<tr>" + "".join(f'<th style="{cell}{rule}font-weight:{weight}">{self.e(self.src.title(1, 2))}</th>'
+                                         for _ in range(n_cols)) + "</tr>")
+        for _ in range(n_rows):
+            texts = [self.sparse_cell(k) for k in kinds]
+            rows.append("<tr>" + "".join(f'<td style="{cell}{"overflow-wrap:anywhere" if len(t) > 24 else ""}">{self.e(t)}</td>'
+                                         for t in texts) + "</tr>")
+        width = rng.choice(["100%", "100%", "auto", "auto", "60%", "75%"])
+        css = f"border-collapse:collapse;width:{width};font-size:{rng.uniform(0.9, 1.1):.2f}em"
+        if ruling in ("topbottom", "header"):
+            css += f";border-top:{rng.choice(['1px', '1.5px', '2px'])} solid {bc};border-bottom:{rng.choice(['1px', '1.5px'])} solid {bc}"
+        t = f'<table data-l="table" style="{css}">{"".join(rows)}</table>'
+        cap = self.caption("tab") if rng.random() < 0.35 else ""
+        above = rng.random() < 0.6
+        return f'<div class="blk" style="margin:{rng.uniform(0.6, 1.6):.1f}em 0">{cap if above else ""}{t}{"" if above else cap}</div>'
+
+    def sparse_body(self):
+        """The flow of a page with small sparse tables: one or two of them among headings,
+        paragraphs and lists, or a single one alone at the top of an otherwise empty page."""
+        rng = self.rng
+        if rng.random() < 0.15:
+            return self.sparse_table()
+        out = [self.h()] if rng.random() < 0.4 else []
+        n_tables = rng.choice([1, 1, 2])
+        slots = rng.randint(3, 8)
+        at = set(rng.sample(range(slots), n_tables))
+        for i in range(slots):
+            if i in at:
+                out.append(self.sparse_table())
+            else:
+                out.append(rng.choices([self.p, self.h, self.lst], weights=[60, 15, 15])[0]())
+        return "".join(out)
+
     def reference(self, n):
         """One entry of a list of references: authors, year, title, journal, volume and pages."""
         rng, src = self.rng, self.src
@@ -632,10 +701,10 @@ class HtmlPage:
         ml, mt = rng.uniform(25, 80), rng.uniform(25, 70)
         mb = rng.uniform(30, 70)
         ncol = rng.choices([1, 2, 3], weights=[55, 38, 7])[0]
-        rest = max(0.0, 1 - self.listing - self.reports - self.stats - self.prose - self.onepage)
-        kind = rng.choices(["article", "tables", "listing", "report", "stats", "prose", "onepage"],
+        rest = max(0.0, 1 - self.listing - self.reports - self.stats - self.prose - self.onepage - self.sparse)
+        kind = rng.choices(["article", "tables", "listing", "report", "stats", "prose", "onepage", "sparse"],
                            weights=[75 * rest, 25 * rest, 100 * self.listing, 100 * self.reports, 100 * self.stats,
-                                    100 * self.prose, 100 * self.onepage])[0]
+                                    100 * self.prose, 100 * self.onepage, 100 * self.sparse])[0]
         inner = self.width - 2 * ml
         gap = rng.uniform(12, 28)
         colw = (inner - gap * (ncol - 1)) / ncol
@@ -669,6 +738,8 @@ class HtmlPage:
             body = f'<div class="flow">{self.prose_body()}</div>'
         elif kind == "onepage":
             body = f'<div class="flow">{self.onepage_body()}</div>'
+        elif kind == "sparse":
+            body = f'<div class="flow">{self.sparse_body()}</div>'
         elif kind == "tables":
             body = f'<div class="flow">{top}{self.h() if rng.random() < 0.5 else ""}' + "".join(
                 self.table(True) + (self.p() if rng.random() < 0.4 else "") for _ in range(rng.randint(1, 3))) + "</div>"
@@ -705,8 +776,9 @@ def chromium():
     raise RuntimeError("chromium is not installed (tools/modelkit/setup installs it)")
 
 
-def render_batch(out, seeds, width, height, timeout=180, listing=0.0, reports=0.0, stats=0.0, prose=0.0, onepage=0.0):
-    pages = [HtmlPage(s, width, height, listing, reports, stats, prose, onepage) for s in seeds]
+def render_batch(out, seeds, width, height, timeout=180, listing=0.0, reports=0.0, stats=0.0, prose=0.0, onepage=0.0,
+                 sparse=0.0):
+    pages = [HtmlPage(s, width, height, listing, reports, stats, prose, onepage, sparse) for s in seeds]
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "batch.html")
         with open(path, "w") as f:
@@ -749,6 +821,8 @@ def main():
                    help="share of pages without tables (paragraphs, lists, references, lines of sentences)")
     p.add_argument("--onepage", type=float, default=0.0,
                    help="share of one-page documents (a large title at the top, no page header)")
+    p.add_argument("--sparse", type=float, default=0.0,
+                   help="share of pages with small sparse tables (a few rows of short words, few or no rules) among text")
     a = p.parse_args()
     os.makedirs(a.out, exist_ok=True)
     sizes = [(612, 792), (595, 842), (792, 612), (842, 595)]
@@ -756,7 +830,7 @@ def main():
         seed0 = a.start + b * a.per_batch
         w, h = random.Random(seed0).choices(sizes, weights=[10, 10, 3, 3])[0]
         render_batch(a.out, list(range(seed0, seed0 + a.per_batch)), w, h, listing=a.listing, reports=a.reports,
-                     stats=a.stats, prose=a.prose, onepage=a.onepage)
+                     stats=a.stats, prose=a.prose, onepage=a.onepage, sparse=a.sparse)
         print(f"batch {b + 1}/{a.batches}", flush=True)
 
 
