@@ -4,7 +4,7 @@
         [--looks plain|new|mixed]
 
 --looks chooses the held-out set (looks.sample): the plain generator's tables (the default),
-the new looks alone, or the training mix.
+the new looks alone, the statements' headers alone, or the training mix.
 
 Reports, over the tables, through the engine's decoding loop:
   rows, columns     share of tables with the right number of rows, of columns
@@ -49,7 +49,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--models", required=True)
     ap.add_argument("--tables", type=int, default=200)
-    ap.add_argument("--looks", choices=["plain", "new", "mixed"], default="plain")
+    ap.add_argument("--looks", choices=["plain", "new", "headers", "mixed"], default="plain")
     args = ap.parse_args()
     torch.set_num_threads(2)
     encoder, step, head = E.load_packages(args.models)
