@@ -4,7 +4,7 @@
         [--looks plain|new|mixed]
 
 --looks chooses the held-out set (looks.sample): the plain generator's tables (the default),
-the new looks alone, or the training mix.
+the new looks alone, the statements' headers alone, or the training mix.
 
 Reports, over the tables, through the engine's decoding loop:
   rows, columns     share of tables with the right number of rows, of columns
@@ -12,6 +12,9 @@ Reports, over the tables, through the engine's decoding loop:
   exact             share whose tokens are exact, cell kinds included
   cell IoU          mean IoU of each cell's box with its true grid box, on the exact grids
   ms per table      mean wall time of the encoder and the whole loop (TorchScript, 2 threads)
+
+--failures lists each table whose layout is wrong: its seed, the true and read shapes, and the
+first grid position where the reading differs (row, column, true token, read token).
 """
 import argparse
 import os
@@ -45,11 +48,24 @@ def shape(tokens):
     return rows, cols
 
 
+def first_difference(truth, tokens):
+    """(row, column, true token, read token) of the first position where two readings differ."""
+    r = c = 0
+    for k in range(max(len(truth), len(tokens))):
+        a = truth[k] if k < len(truth) else "-"
+        b = tokens[k] if k < len(tokens) else "-"
+        if a != b:
+            return r, c, a, b
+        r, c = (r + 1, 0) if a == "nl" else (r, c + 1)
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--models", required=True)
     ap.add_argument("--tables", type=int, default=200)
-    ap.add_argument("--looks", choices=["plain", "new", "mixed"], default="plain")
+    ap.add_argument("--looks", choices=["plain", "new", "headers", "mixed"], default="plain")
+    ap.add_argument("--failures", action="store_true", help="list the tables whose layout is wrong")
     args = ap.parse_args()
     torch.set_num_threads(2)
     encoder, step, head = E.load_packages(args.models)
@@ -68,7 +84,12 @@ def main():
             right_rows += pr == g.rows
             right_cols += pc == g.cols
             exact += tokens == truth
-            if layout(tokens) == layout(truth):
+            if layout(tokens) != layout(truth):
+                if args.failures:
+                    r, c, a, b = first_difference(layout(truth), layout(tokens))
+                    print(f"seed {10_000_000 + k}: {g.rows} x {g.cols} read as {pr} x {pc}, "
+                          f"first at row {r} column {c}: {a} read as {b}")
+            else:
                 grids += 1
                 for (r, c), box in zip(sorted(g.cells), boxes):
                     cell = g.cells[(r, c)]

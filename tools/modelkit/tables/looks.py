@@ -11,9 +11,17 @@ a grey table, dark header cells with light text, and a scanned look (contrast pu
 grain, JPEG). The labels stay exact: a cell's text block is where its words are drawn; leaders
 and rules are not text.
 
-`sample(seed, looks)` is what training and evaluation draw: "plain" is synth.sample, "new" these
-looks, "mixed" either (NEW_SHARE of the seeds, decided by a separate generator so that a seed
-drawn plain gives the same table as synth.sample).
+A fifth family, the statements, has the headers that the others lack: a header row of periods
+(years, fiscal years, quarters, dates) over columns of amounts, often in the body's type and with an
+empty cell over the labels, sometimes under a row that groups the periods; or multi-word headings
+("Mean loss", "Postnatal day 7") with ordinary word gaps over columns of short figures narrower than
+they are; a column of mostly one-word categories where a few cells hold two or three words; and
+crops that cut close to the table.
+
+`sample(seed, looks)` is what training and evaluation draw: "plain" is synth.sample, "new" the
+first four families, "headers" the statements, "mixed" any of them (HEADER_SHARE of the seeds are
+statements, then NEW_SHARE of the others are new looks; each decision has its own generator, so
+that a seed drawn plain gives the same table as synth.sample and one drawn new the same as "new").
 """
 import dataclasses
 import random
@@ -23,6 +31,7 @@ from typing import Optional, Tuple
 import synth
 
 NEW_SHARE = 0.5
+HEADER_SHARE = 0.3
 FAMILIES = ["listing", "small", "financial", "plain"]
 
 
@@ -42,6 +51,7 @@ class Look:
     dark: bool
     scan: bool
     space_thousands: bool
+    margin: int = 14  # the widest margin of the crop around the table, in pixels
 
     def type(self, rng, g):
         """Type size, body and header fonts, cell padding, leading and wrapping width."""
@@ -53,7 +63,9 @@ class Look:
         else:
             size = rng.randint(8, 16)
         f_body = synth.font(rng.choice(regular), size)
-        f_head = synth.font(rng.choice(bold), size) if rng.random() < 0.7 else f_body
+        # Statements often set their period headings in the body's type.
+        bold_share = 0.45 if self.family == "statement" else 0.7
+        f_head = synth.font(rng.choice(bold), size) if rng.random() < bold_share else f_body
         pad_x = rng.randint(2, 3 + size // 2)
         if self.tight:
             pad_y = rng.randint(0, 1)
@@ -105,6 +117,20 @@ def choose(rng):
                 dark=rng.random() < 0.2,
                 scan=rng.random() < 0.3,
                 space_thousands=rng.random() < 0.4)
+
+
+def choose_statement(rng):
+    rules = rng.choice(["none", "none", "hlines", "booktabs", "columns", "grid"])
+    return Look(family="statement", rules=rules, dash=None, mono=rng.random() < 0.1,
+                justify=False, justify_last=False, leaders=rng.random() < 0.15,
+                header_wrap=rng.random() < 0.3,
+                tight=rules in ("none", "booktabs") and rng.random() < 0.2,
+                widen=0.4,
+                fill=rng.randint(215, 238) if rng.random() < 0.08 else None,
+                dark=rng.random() < 0.08,
+                scan=rng.random() < 0.15,
+                space_thousands=rng.random() < 0.2,
+                margin=rng.choice([14, 4, 2, 1]))
 
 
 def upper_words(rng, lo, hi):
@@ -240,6 +266,119 @@ def financial(rng):
     return g, header_rows, sections
 
 
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September",
+          "October", "November", "December"]
+
+
+def periods(rng, n):
+    """n period headings, newest first in most tables: years, fiscal years, quarters or dates."""
+    year = rng.randint(1990, 2030)
+    step = -1 if rng.random() < 0.8 else 1
+    style = rng.choice(["year", "year", "year", "fy", "split", "quarter", "date", "dotted", "month"])
+    month = rng.choice(MONTHS)
+    day = rng.choice([28, 30, 31])
+    fy = rng.choice(["FY ", "FY", "FY "])
+    out = []
+    for k in range(n):
+        y = year + step * k
+        if style == "year":
+            out.append(str(y))
+        elif style == "fy":
+            out.append(f"{fy}{y}")
+        elif style == "split":
+            out.append(f"{y}/{(y + 1) % 100:02d}")
+        elif style == "quarter":
+            q = 4 - (k % 4) if step < 0 else 1 + k % 4
+            out.append(f"Q{q} {year + step * (k // 4)}")
+        elif style == "date":
+            out.append(f"{month[:3]}. {day}, {y}" if len(month) > 4 else f"{month} {day}, {y}")
+        elif style == "dotted":
+            out.append(f"{day}.{MONTHS.index(month) + 1:02d}.{y}")
+        else:
+            out.append(f"{month} {y}")
+    return out
+
+
+GROUPS = ["Year ended December 31", "Three months ended", "Six months ended", "Nine months ended",
+          "Actual", "Budget", "Restated", "Group", "Company", "Consolidated", "Parent", "As reported"]
+
+
+def short_figure(rng):
+    """A short figure of a table of measurements: narrower than its column's heading."""
+    style = rng.random()
+    if style < 0.35:
+        return str(rng.randint(0, 99 if rng.random() < 0.6 else 999))
+    if style < 0.7:
+        return f"{rng.random() * 10 ** rng.randint(0, 2):.{rng.randint(1, 2)}f}"
+    if style < 0.8:
+        return f"{rng.random() * 100:.0f}%"
+    if style < 0.9:
+        return f"{rng.random() * 10:.1f} \u00b1 {rng.random():.1f}"
+    return rng.choice(["-", "\u2013", "n/a", "*"])
+
+
+def heading(rng):
+    """A multi-word column heading with ordinary word gaps: "Mean loss", "Postnatal day 7"."""
+    words = [rng.choice(synth.WORDS) for _ in range(rng.randint(2, 3))]
+    if rng.random() < 0.3:
+        words.append(str(rng.randint(1, 30)))
+    text = " ".join(words)
+    return text.title() if rng.random() < 0.4 else text.capitalize() if rng.random() < 0.8 else text.upper()
+
+
+def statement(rng):
+    cols = rng.randint(3, 7)
+    g = synth.Grid(rng.randint(4, 25), cols)
+    words = rng.random() < 0.35  # multi-word headings over short figures, or periods over amounts
+    category = cols >= 4 and rng.random() < 0.35  # column 1 holds mostly one-word categories
+    first = 2 if category else 1
+    r = 0
+    if not words and cols - first >= 2 and rng.random() < 0.4:
+        # A row grouping the periods: each group of columns repeats the same periods.
+        size = rng.choice([n for n in (2, 3) if (cols - first) % n == 0] or [cols - first])
+        for c in range(first):
+            g.place(r, c, 1, 1, "ecel", "")
+        for c in range(first, cols, size):
+            g.place(r, c, 1, size, "ched", rng.choice(GROUPS) if rng.random() < 0.7 else header_text(rng, 1, 3))
+        labels = periods(rng, size) * ((cols - first) // size)
+        r += 1
+    elif words:
+        labels = [heading(rng) for _ in range(cols - first)]
+    else:
+        labels = periods(rng, cols - first)
+    for c in range(first):
+        text = header_text(rng, 1, 3) if rng.random() < (0.7 if words or c else 0.4) else ""
+        g.place(r, c, 1, 1, "ched" if text else "ecel", text)
+    for c, text in enumerate(labels, start=first):
+        g.place(r, c, 1, 1, "ched", text)
+    header_rows = r + 1
+    vocabulary = [rng.choice(synth.WORDS).upper() if rng.random() < 0.5 else rng.choice(synth.WORDS).capitalize()
+                  for _ in range(rng.randint(2, 5))]
+    empty = rng.choice([0.0, 0.03, 0.1])
+    for r in range(header_rows, g.rows):
+        if r < g.rows - 1 and rng.random() < 0.1:
+            g.place(r, 0, 1, 1, "fcel", synth.random_text(rng, "text"))
+            for c in range(1, cols):
+                g.place(r, c, 1, 1, "ecel", "")
+            continue
+        label = synth.random_text(rng, "text")
+        if r == g.rows - 1 and rng.random() < 0.4:
+            label = rng.choice(["Total", "TOTAL", "Net " + rng.choice(synth.WORDS)])
+        g.place(r, 0, 1, 1, "fcel", label)
+        if category:
+            text = rng.choice(vocabulary)
+            if rng.random() < 0.15:
+                text = " ".join([text] + [rng.choice(synth.WORDS) for _ in range(rng.randint(1, 2))])
+                text = text.upper() if text.split(" ")[0].isupper() else text
+            g.place(r, 1, 1, 1, "fcel", text)
+        for c in range(first, cols):
+            if rng.random() < empty:
+                g.place(r, c, 1, 1, "ecel", "")
+            else:
+                g.place(r, c, 1, 1, "fcel", short_figure(rng) if words else figure(rng))
+    return g, header_rows, set()
+
+
 def make_grid(rng, look):
     if look.family == "listing":
         g, header_rows, sections = listing(rng)
@@ -247,6 +386,8 @@ def make_grid(rng, look):
         g, header_rows, sections = small(rng)
     elif look.family == "financial":
         g, header_rows, sections = financial(rng)
+    elif look.family == "statement":
+        g, header_rows, sections = statement(rng)
     else:
         g, header_rows, sections = synth.make_grid(rng)
     if look.space_thousands:
@@ -257,11 +398,16 @@ def make_grid(rng, look):
 
 def sample(seed, looks="mixed"):
     """One training sample, as synth.sample: the crop, its targets and the drawn table."""
-    if looks == "plain" or looks == "mixed" and random.Random(seed ^ 0x5A5A5A5A).random() >= NEW_SHARE:
+    if looks == "mixed":
+        if random.Random(seed ^ 0x3C3C3C3C).random() < HEADER_SHARE:
+            looks = "headers"
+        elif random.Random(seed ^ 0x5A5A5A5A).random() >= NEW_SHARE:
+            looks = "plain"
+    if looks == "plain":
         return synth.sample(seed)
     rng = random.Random(seed)
     while True:
-        look = choose(rng)
+        look = choose_statement(rng) if looks == "headers" else choose(rng)
         g, header_rows, sections = make_grid(rng, look)
         drawn = synth.render(rng, g, header_rows, sections, look)
         if drawn is not None:

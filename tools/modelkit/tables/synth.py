@@ -250,12 +250,26 @@ def render(rng, g, header_rows, section_rows, look=None):
         if cell["cs"] == 1:
             for line in lines[(r, c)]:
                 col_w[c] = max(col_w[c], int(fnt_of(cell).getlength(line)) + 2 * pad_x)
+    # A cell spanning columns widens them, evenly, until its longest line fits.
+    for (r, c), cell in g.cells.items():
+        if cell["cs"] > 1 and lines[(r, c)]:
+            need = max(int(fnt_of(cell).getlength(line)) + 1 for line in lines[(r, c)]) + 2 * pad_x
+            short = need - sum(col_w[c:c + cell["cs"]])
+            if short > 0:
+                for k in range(cell["cs"]):
+                    col_w[c + k] += -(-short // cell["cs"])
     if rng.random() < (0.3 if look is None else look.widen):
         col_w = [w + rng.randint(0, 3 * size) for w in col_w]
     row_lines = [1] * g.rows
     for (r, c), cell in g.cells.items():
         if cell["rs"] == 1:
             row_lines[r] = max(row_lines[r], len(lines[(r, c)]))
+    # A cell spanning rows gives its last row more lines until its text fits.
+    for (r, c), cell in g.cells.items():
+        if cell["rs"] > 1:
+            spanned = range(r, r + cell["rs"])
+            while len(lines[(r, c)]) > sum(row_lines[k] for k in spanned) + cell["rs"] - 1:
+                row_lines[r + cell["rs"] - 1] += 1
     extra = rng.randint(0, 3) if look is None or not look.tight else 0
     xs = [0]
     for w in col_w:
@@ -270,7 +284,7 @@ def render(rng, g, header_rows, section_rows, look=None):
     ink = rng.randint(0, 70)
     ink_c = (ink, ink, ink) if rng.random() < 0.85 else tuple(rng.randint(0, 120) for _ in range(3))
     bg = 255 - rng.randint(0, 12)
-    margin = [rng.randint(0, 14) for _ in range(4)]  # left, top, right, bottom
+    margin = [rng.randint(0, 14 if look is None else look.margin) for _ in range(4)]  # left, top, right, bottom
     W, H = tw + margin[0] + margin[2], th + margin[1] + margin[3]
     img = Image.new("RGB", (W, H), (bg, bg, bg))
     d = ImageDraw.Draw(img)
