@@ -1,5 +1,5 @@
 // Seconds per page of text recognition (observe and page text) at 1 and at N worker
-// threads over the first pages of some PDFs, beside the `tesseract` command on the
+// threads over the pages of some PDFs (at most `pages` of them, in order), beside the `tesseract` command on the
 // same images when it is installed.
 //
 //     ocr-benchmark [threads] [pages] [pdf ...]
@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
         try {
             auto document = ce::PDFDocument::open(file);
             if (document->isLocked() || document->pageCount() < 1) continue;
-            if (auto page = document->page(0)) images.push_back(ce::PDFPageSource(page).ocrImage(1));
+            for (int index = 0; index < document->pageCount() && images.size() < maxPages; ++index) {
+                if (auto page = document->page(index)) images.push_back(ce::PDFPageSource(page).ocrImage(1));
+            }
         } catch (const std::exception& error) {
             std::cerr << file.string() << ": " << error.what() << "\n";
         }
