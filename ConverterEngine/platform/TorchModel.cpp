@@ -15,6 +15,7 @@
 
 #include "core/Log.h"
 #include "models/ModelDescription.h"
+#include "platform/MachineLoad.h"
 
 namespace ce::TorchModel {
 
@@ -88,11 +89,16 @@ const RuntimeInfo& configure() {
 }
 
 // Sets the OpenMP thread count of the calling thread (a per-thread setting) to the
-// intra-op thread count; libgomp is loaded with libtorch.
+// intra-op thread count, fewer when other programs keep the machine busy; libgomp is
+// loaded with libtorch.
 void intraOpThreads() {
     using SetThreads = void (*)(int);
     static const auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
-    if (setThreads) setThreads(configure().threads);
+    if (!setThreads) return;
+    MachineLoad::Options options;
+    options.cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    options.maxThreads = configure().threads;
+    setThreads(MachineLoad::threadsNow(options));
 }
 
 std::string errorText(const std::exception& error) {

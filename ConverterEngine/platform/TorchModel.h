@@ -10,8 +10,9 @@
 //
 // The first load configures libtorch for the process: a bounded number of intra-op
 // and OpenBLAS threads (half the cores, at least one, so two concurrent conversions
-// fit the machine), no profiling re-optimisation per input shape, and an engine log entry
-// naming the BLAS library in use.
+// fit the machine; each run takes fewer when other programs keep the cores busy, see
+// platform/MachineLoad.h), no profiling re-optimisation per input shape, and an engine
+// log entry naming the BLAS library in use.
 #pragma once
 
 #include <filesystem>
@@ -32,7 +33,7 @@ std::shared_ptr<const Model> load(const std::string& name, const std::filesystem
 
 struct RuntimeInfo {
     std::string blasLibrary;  // the BLAS shared library mapped into the process, or "unknown"
-    int threads = 0;          // intra-op threads of libtorch
+    int threads = 0;          // intra-op threads of libtorch on a quiet machine
 };
 
 // Configures libtorch (once) and reports the BLAS library and thread count.

@@ -3,11 +3,14 @@
 //   contention-benchmark [--spin] [--load N] [--pages FIRST-LAST] [--models DIR] FILE
 //
 // Converts FILE once alone and twice at the same time, first on a quiet machine and then
-// while N busy threads (the core count by default) compete for every core. Prints wall
+// while N busy processes (the core count by default) compete for every core. Prints wall
 // and CPU seconds, the most threads the process ran, and the ratio loaded / quiet.
 // OpenMP's idle workers sleep (the engine's setting); --spin leaves the runtime's own
 // default, idle workers spinning, to compare.
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -85,22 +88,30 @@ Run convert(const DocumentConverter& converter, const fs::path& file, const Conv
     return run;
 }
 
-// Threads that keep a core each busy until destroyed.
+// Processes that keep a core each busy until destroyed, as other programs on the machine
+// would; started a moment before the conversions so that they are already running.
 class Load {
 public:
-    explicit Load(int threads) {
-        for (int i = 0; i < threads; ++i) {
-            workers_.emplace_back([](std::stop_token stop) {
+    explicit Load(int processes) {
+        for (int i = 0; i < processes; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
                 volatile double x = 1;
-                while (!stop.stop_requested()) {
-                    for (int k = 0; k < 100000; ++k) x = x * 1.0000001 + 1e-9;
-                }
-            });
+                for (;;) x = x * 1.0000001 + 1e-9;
+            }
+            if (child > 0) children_.push_back(child);
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    ~Load() {
+        for (const pid_t child : children_) kill(child, SIGKILL);
+        for (const pid_t child : children_) waitpid(child, nullptr, 0);
+    }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
 
 private:
-    std::vector<std::jthread> workers_;  // joined (and stopped) on destruction
+    std::vector<pid_t> children_;
 };
 
 }  // namespace
@@ -141,7 +152,7 @@ int main(int argc, char** argv) {
     const ModelLocation location = models ? ModelLocation::directory(*models) : ModelLocation::automatic();
     const DocumentConverter converter(
         std::make_shared<ModelSet>(location, ComputeUnits::all, PlatformServices::modelRuntime()));
-    std::printf("%s; idle OpenMP workers %s; load of %d threads on %u cores\n", file->c_str(),
+    std::printf("%s; idle OpenMP workers %s; load of %d processes on %u cores\n", file->c_str(),
                 OpenMPRuntime::passiveWait() ? "sleep" : "spin", load, std::thread::hardware_concurrency());
     convert(converter, *file, options, 1);  // loads and warms up the models
 
