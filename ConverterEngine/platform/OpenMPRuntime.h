@@ -6,7 +6,7 @@
 // at once costs the other way: a model run is thousands of short parallel regions a few
 // microseconds apart, and waking the workers for each one took a fifth of a conversion's
 // CPU in the kernel and a quarter of its time on a quiet machine. So idle workers spin
-// briefly (tens of microseconds, enough to bridge the gaps inside one model run) and then
+// briefly (a fifth of a millisecond, enough to bridge the gaps inside one model run) and then
 // sleep.
 #pragma once
 
@@ -14,7 +14,7 @@ namespace ce::OpenMPRuntime {
 
 // libgomp's spin count for idle workers before they sleep (its own estimate is some
 // 100,000 spins a millisecond).
-inline constexpr const char* briefSpinCount = "3000";
+inline constexpr const char* briefSpinCount = "20000";
 
 // Call first in main(), before any other thread starts. When OMP_WAIT_POLICY is not set,
 // sets it to PASSIVE, sets GOMP_SPINCOUNT to briefSpinCount unless it is set, and runs
