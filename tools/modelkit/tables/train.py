@@ -2,7 +2,7 @@
 
     OPENBLAS_NUM_THREADS=1 OMP_WAIT_POLICY=PASSIVE /usr/bin/python3 tools/modelkit/tables/train.py \\
         --out RUN_DIR --steps 6000 [--minutes 60] [--threads 4] [--workers 3] [--batch 16] \\
-        [--init WEIGHTS --lr 5e-4 --warmup 50]
+        [--init WEIGHTS --lr 5e-4 --warmup 50] [--start SEED] [--header-share SHARE]
 
 Tables are generated on the fly by worker processes (looks.sample, plain and new looks mixed;
 seeds below 10,000,000; evaluation uses seeds from 10,000,000 up). RUN_DIR/last.pt (weights,
@@ -13,7 +13,9 @@ RUN_DIR/STOP ends the run at the next step.
 
 --init starts a new run from trained weights (a checkpoint, or an exported TableEncoder's
 model.pt, whose network is its "net" module) with a new optimiser and schedule; a run
-that already has RUN_DIR/last.pt resumes from that instead.
+that already has RUN_DIR/last.pt resumes from that instead. --start moves the run's first seed
+(a fine-tune then sees tables the earlier runs did not; give a resumed run the same value), and
+--header-share sets the share of statements in the mix (looks.HEADER_SHARE by default).
 """
 import argparse
 import math
@@ -87,7 +89,12 @@ def main():
     ap.add_argument("--warmup", type=int, default=200)
     ap.add_argument("--init", help="weights to start from: a checkpoint or an exported TableEncoder model.pt")
     ap.add_argument("--save-every", type=int, default=50)
+    ap.add_argument("--start", type=int, default=0, help="first seed of the run's tables")
+    ap.add_argument("--header-share", type=float, default=looks.HEADER_SHARE, help="share of statements")
     args = ap.parse_args()
+    if not 0 <= args.start < 10_000_000:
+        ap.error("--start must lie below the evaluation seeds (10,000,000)")
+    looks.HEADER_SHARE = args.header_share  # the data workers are forked after this
     torch.set_num_threads(args.threads)
     os.makedirs(args.out, exist_ok=True)
     ckpt = os.path.join(args.out, "last.pt")
@@ -103,7 +110,7 @@ def main():
     elif args.init:
         net.load_state_dict(initial_weights(args.init))
         print(f"starting from {args.init}", flush=True)
-    loader = torch.utils.data.DataLoader(Tables(seen), batch_size=args.batch, num_workers=args.workers,
+    loader = torch.utils.data.DataLoader(Tables(args.start + seen), batch_size=args.batch, num_workers=args.workers,
                                          collate_fn=collate, prefetch_factor=4)
 
     def save():
