@@ -60,14 +60,15 @@ int threadsNow(const Options& options) {
     static std::mutex mutex;
     static std::optional<Sample> last;  // guarded by mutex
     static std::optional<int> threads;  // guarded by mutex; measured over the interval before last
+    const int quiet = std::max(1, options.maxThreads);
     const auto taken = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex);
-    if (last && taken - last->taken < options.minInterval) return threads.value_or(std::max(1, options.maxThreads));
+    if (last && taken - last->taken < options.minInterval) return threads.value_or(quiet);
     const std::optional<Sample> sample = now();
-    if (!sample) return std::max(1, options.maxThreads);
+    if (!sample) return quiet;
     if (last) threads = threadsFor(*last, *sample, options);
     last = sample;
-    return threads.value_or(std::max(1, options.maxThreads));
+    return threads.value_or(quiet);
 }
 
 }  // namespace ce::MachineLoad

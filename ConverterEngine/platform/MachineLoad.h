@@ -31,8 +31,8 @@ struct Options {
 // the given clock ticks a second; nothing when that line cannot be read.
 std::optional<double> busySeconds(std::string_view procStat, long ticksPerSecond);
 
-// Threads for a run, from two samples: half the cores that other programs left idle, rounded,
-// between them, at least 1 and at most maxThreads. Samples closer than minInterval, or
+// Threads for a run, from two samples: half the cores that other programs left idle
+// between them, rounded, at least 1 and at most maxThreads. Samples closer than minInterval, or
 // out of order, give maxThreads.
 int threadsFor(const Sample& earlier, const Sample& later, const Options& options);
 

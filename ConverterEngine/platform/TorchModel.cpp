@@ -95,9 +95,12 @@ void intraOpThreads() {
     using SetThreads = void (*)(int);
     static const auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
     if (!setThreads) return;
-    MachineLoad::Options options;
-    options.cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    options.maxThreads = configure().threads;
+    static const MachineLoad::Options options = [] {
+        MachineLoad::Options result;
+        result.cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        result.maxThreads = configure().threads;
+        return result;
+    }();
     setThreads(MachineLoad::threadsNow(options));
 }
 

@@ -5,8 +5,8 @@
 // Converts FILE once alone and twice at the same time, first on a quiet machine and then
 // while N busy processes (the core count by default) compete for every core. Prints wall
 // and CPU seconds, the most threads the process ran, and the ratio loaded / quiet.
-// OpenMP's idle workers sleep (the engine's setting); --spin leaves the runtime's own
-// default, idle workers spinning, to compare.
+// OpenMP's idle workers spin briefly, then sleep (the engine's setting); --spin leaves the
+// runtime's own default, idle workers spinning for milliseconds, to compare.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // Seconds per page of text recognition (observe and page text) at 1 and at N worker
-// threads over the pages of some PDFs (at most `pages` of them, in order), beside the `tesseract` command on the
-// same images when it is installed.
+// threads over the pages of some PDFs (at most `pages` of them, in order), beside the
+// `tesseract` command on the same images when it is installed.
 //
 //     ocr-benchmark [threads] [pages] [pdf ...]
 //
