@@ -1,0 +1,98 @@
+#include "models/TableSplits.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "models/DetectionText.h"
+#include "models/LayoutRun.h"
+
+namespace ce::TableSplits {
+
+namespace {
+
+bool passes(const Cluster& detection) {
+    return layout::isTableLike(detection.label) && detection.confidence >= layout::confidenceThreshold(detection.label);
+}
+
+bool sameWidth(const BBox& a, const BBox& b, const Options& options) {
+    const double tolerance = options.maxEdgeOffset * std::max(a.width(), b.width());
+    return std::abs(a.l - b.l) <= tolerance && std::abs(a.r - b.r) <= tolerance;
+}
+
+bool heldElsewhere(const TextCell& line, const std::vector<Cluster>& detections, const Options& options) {
+    for (const Cluster& other : detections) {
+        if (layout::isTableLike(other.label) || other.confidence < options.minOtherConfidence) continue;
+        if (line.bbox.intersectionArea(other.bbox) >= options.minShareInside * line.bbox.area()) return true;
+    }
+    return false;
+}
+
+// Whether the line starts or ends where one of the tables' own lines does: a row's
+// cells keep to the table's column edges, a caption or paragraph does not.
+bool onColumnEdge(const TextCell& line, const std::vector<const TextCell*>& own, const Options& options) {
+    return std::any_of(own.begin(), own.end(), [&](const TextCell* cell) {
+        return std::abs(line.bbox.l - cell->bbox.l) <= options.maxAlignOffset ||
+               std::abs(line.bbox.r - cell->bbox.r) <= options.maxAlignOffset;
+    });
+}
+
+bool onePiece(const Cluster& upper, const Cluster& lower, const std::vector<Cluster>& detections,
+              const std::vector<TextCell>& lines, const Options& options) {
+    if (!sameWidth(upper.bbox, lower.bbox, options)) return false;
+    const auto upperLines = DetectionText::visibleLinesIn(upper.bbox, lines, options.minShareInside);
+    const auto lowerLines = DetectionText::visibleLinesIn(lower.bbox, lines, options.minShareInside);
+    if (upperLines.empty() || lowerLines.empty()) return false;
+    std::vector<const TextCell*> own = upperLines;
+    own.insert(own.end(), lowerLines.begin(), lowerLines.end());
+    double from = upperLines.front()->bbox.b;
+    for (const TextCell* line : upperLines) from = std::max(from, line->bbox.b);
+    double to = lowerLines.front()->bbox.t;
+    for (const TextCell* line : lowerLines) to = std::min(to, line->bbox.t);
+
+    const double left = std::min(upper.bbox.l, lower.bbox.l);
+    const double right = std::max(upper.bbox.r, lower.bbox.r);
+    std::vector<const TextCell*> between;
+    for (const TextCell& line : lines) {
+        if (!DetectionText::isVisible(line) || std::find(own.begin(), own.end(), &line) != own.end()) continue;
+        const double middle = line.bbox.centerY();
+        if (middle <= from || middle >= to || line.bbox.r <= left || line.bbox.l >= right) continue;
+        if (line.bbox.l < left - options.maxAlignOffset || line.bbox.r > right + options.maxAlignOffset) return false;
+        if (heldElsewhere(line, detections, options) || !onColumnEdge(line, own, options)) return false;
+        between.push_back(&line);
+    }
+    std::sort(between.begin(), between.end(),
+              [](const TextCell* a, const TextCell* b) { return a->bbox.t < b->bbox.t; });
+    double widest = 0;
+    double reached = from;
+    for (const TextCell* line : between) {
+        widest = std::max(widest, line->bbox.t - reached);
+        reached = std::max(reached, line->bbox.b);
+    }
+    widest = std::max(widest, to - reached);
+    return widest <= options.maxSpaceLines * DetectionText::medianHeight(own);
+}
+
+}  // namespace
+
+std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
+                            const Options& options) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < detections.size() && !changed; ++i) {
+            for (std::size_t j = 0; j < detections.size() && !changed; ++j) {
+                Cluster& upper = detections[i];
+                const Cluster& lower = detections[j];
+                if (i == j || upper.label != lower.label || !passes(upper) || !passes(lower)) continue;
+                if (!(upper.bbox.t < lower.bbox.t && upper.bbox.b < lower.bbox.b)) continue;
+                if (!onePiece(upper, lower, detections, lines, options)) continue;
+                upper.bbox = upper.bbox.unionWith(lower.bbox);
+                upper.confidence = std::max(upper.confidence, lower.confidence);
+                detections.erase(detections.begin() + static_cast<std::ptrdiff_t>(j));
+                changed = true;
+            }
+        }
+    }
+    return detections;
+}
+
+}  // namespace ce::TableSplits
