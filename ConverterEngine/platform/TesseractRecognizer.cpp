@@ -161,10 +161,18 @@ struct Straightening {
 // Tesseract refuses an image wider or taller than this; a longer one is read reduced.
 constexpr int maxTesseractSide = 32767;
 
-// Pages are thresholded locally and straightened from this many pixels on their shorter
-// side: Leptonica's local threshold and skew sweep need a window of a few pixels around
-// every pixel, and a sliver of an image holds no line of text that they would help.
-constexpr int minLocalThresholdSide = 16;
+// Pages are flattened and straightened from this many pixels on their shorter side: the
+// background closing and the skew sweep need a window of pixels around every pixel, and
+// a sliver of an image holds no line of text that they would help.
+constexpr int minFlattenedSide = 16;
+
+// The page's background is estimated at a quarter of its size by a grey closing 25
+// pixels wide there (100 pixels, half an inch at 200 pixels per inch, on the page:
+// wider than the strokes and counters of display type, narrower than the fall of light
+// across a photo), and mapped to this grey.
+constexpr int backgroundReduction = 4;
+constexpr int backgroundWindow = 25;
+constexpr int paperGrey = 240;
 
 // The caller's image as Tesseract reads it: reduced to Tesseract's size limit when a
 // side exceeds it (positions are normalised to the image, so boxes come back in the
@@ -253,13 +261,20 @@ std::vector<RecognizedLine> TesseractRecognizer::recognize(const RecognizerImage
     const PooledInstance instance({languages, request.languageCorrection});
     tesseract::TessBaseAPI& api = *instance;
     api.SetPageSegMode(request.layout == Layout::page ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_COLUMN);
-    // Pages are thresholded locally (Sauvola): one global threshold turns the dim side
-    // of a phone photo or an unevenly lit scan black and loses its text, while clean
-    // pages read the same either way. Strips keep the global threshold.
+    // A page's lighting is flattened first: its background (the paper, found by a grey
+    // closing wide enough to cover any glyph) is divided out, so that the paper reads
+    // nearly white everywhere and the ink keeps its contrast to it. The page is then
+    // thresholded once, at Otsu's level. A phone photo's grey paper, dim corners and soft
+    // grey type otherwise fall on the wrong side of any threshold, global or local, and
+    // whole paragraphs are lost; clean and scanned pages read the same either way.
+    // Strips are crops of a page already read and keep the plain global threshold.
     const PixPtr pix = readableImage(image);
     const int width = pixGetWidth(pix.get()), height = pixGetHeight(pix.get());
-    const bool local = request.layout == Layout::page && std::min(width, height) >= minLocalThresholdSide;
-    api.SetVariable("thresholding_method", local ? "2" : "0");
+    const bool page = request.layout == Layout::page && std::min(width, height) >= minFlattenedSide;
+    api.SetVariable("thresholding_method", "0");
+    PixPtr flattened;
+    if (page) flattened.reset(pixBackgroundNormMorph(pix.get(), nullptr, backgroundReduction, backgroundWindow, paperGrey));
+    Pix* const source = flattened ? flattened.get() : pix.get();
     const double reduction = static_cast<double>(width) / image.width;
     const int resolution =
         std::clamp(static_cast<int>(std::lround(72.0 * request.pixelsPerPoint * reduction)), 70, 2400);
@@ -267,13 +282,13 @@ std::vector<RecognizedLine> TesseractRecognizer::recognize(const RecognizerImage
     // paragraphs on a page turned by a degree or two. Every box is turned back into the
     // caller's image, so callers see the page's own skew and deskew it themselves.
     // Strips are crops of an already deskewed page and are read as they are.
-    api.SetImage(pix.get());
+    api.SetImage(source);
     api.SetSourceResolution(resolution);
     Straightening turn{0, width / 2.0, height / 2.0};
     PixPtr straightened;
-    if (local) turn.radians = straighteningRadians(api);
+    if (page) turn.radians = straighteningRadians(api);
     if (turn.radians != 0) {
-        straightened.reset(pixRotate(pix.get(), static_cast<l_float32>(turn.radians), L_ROTATE_AREA_MAP,
+        straightened.reset(pixRotate(source, static_cast<l_float32>(turn.radians), L_ROTATE_AREA_MAP,
                                      L_BRING_IN_WHITE, 0, 0));
         if (!straightened) {
             api.Clear();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "core/EngineError.h"
@@ -162,10 +163,21 @@ TEST(TesseractRecognizer, TurnedPageIsReadStraightAndBoxesStayInThePagesFrame) {
 }
 
 // A page lit from one corner, as a phone photo is: the dim side is darker than the
-// ink on the bright side, so a single threshold for the page loses its text.
-TEST(TesseractRecognizer, UnevenlyLitPageKeepsItsText) {
+// ink on the bright side, so a single threshold for the page loses its text; and the
+// same with grey ink on grey paper, where a local threshold set for black print on
+// white loses it too.
+struct LightingCase {
+    std::string name;
+    double ink;    // grey of the type where the light is full
+    double paper;  // grey of the paper there
+};
+
+class UnevenLightTest : public ::testing::TestWithParam<LightingCase> {};
+
+TEST_P(UnevenLightTest, PageKeepsItsText) {
     if (!std::filesystem::exists(TesseractLanguages::dataDirectory() / "eng.traineddata"))
         GTEST_SKIP() << "Tesseract English data (eng.traineddata) is not installed";
+    const LightingCase& lighting = GetParam();
     const std::vector<std::string> texts = {"Light falls off across the page", "from the window to the far corner",
                                             "and the paper there turns grey", "yet every line is still readable"};
     GrayRaster page = GrayRaster::filled(1200, 560, 255);
@@ -175,7 +187,8 @@ TEST(TesseractRecognizer, UnevenlyLitPageKeepsItsText) {
         for (int x = 0; x < page.width; ++x) {
             const double light = 1.0 - 0.55 * (x + y) / static_cast<double>(page.width + page.height);
             std::uint8_t& pixel = page.pixels[static_cast<std::size_t>(y) * page.width + x];
-            pixel = static_cast<std::uint8_t>((70 + pixel * 130.0 / 255.0) * light);
+            pixel = static_cast<std::uint8_t>(
+                (lighting.ink + pixel * (lighting.paper - lighting.ink) / 255.0) * light);
         }
     TextRecognizer::Request request;
     request.languages = {"en-US"};
@@ -185,6 +198,12 @@ TEST(TesseractRecognizer, UnevenlyLitPageKeepsItsText) {
     ASSERT_EQ(lines.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(lines[i].text, texts[i]);
 }
+
+INSTANTIATE_TEST_SUITE_P(TesseractRecognizer, UnevenLightTest,
+                         ::testing::Values(LightingCase{"DarkInkDimCorner", 70, 200},
+                                           LightingCase{"GreyInkOnGreyPaper", 135, 185},
+                                           LightingCase{"GreyInkOnDarkerPaper", 110, 160}),
+                         [](const ::testing::TestParamInfo<LightingCase>& info) { return info.param.name; });
 
 // Slivers and tiny images hold no text and are read as empty pages, not failures;
 // an image longer than Tesseract takes is read reduced, its boxes still in its own

@@ -4,6 +4,8 @@
     recall OUT [--corpus DIR]   word recall and precision of OUT/<name>.md against the PDF's text layer
     scans SET OUT [--tesseract] word recall of the scan set's conversions (corpus.scans) against
                                 the pages' text layers, and paragraph blocks of the photo looks
+    pictures TRACE [--corpus DIR]
+                                text-layer words that pictures take, per page of the corpus's PDFs
 
 csv: for each expected CSV (tables/csv/<name>.csv) whose PDF exists, the output tables
 OUT/<name>-table-*.csv (from `document-convert --format csv`) are compared cell by cell (texts
@@ -15,6 +17,12 @@ punctuation dropped, as a multiset) that the Markdown holds (its picture links a
 each page's straight look (the same noise, not turned) as the reference recogniser. Blocks are the
 Markdown's blank-line separated blocks without pictures; a photo look whose lines each become a
 paragraph has many more blocks than its clean look.
+
+pictures: runs the engine's layout-trace (TRACE, e.g. build/tools/layout-trace) on every page of
+every PDF under the corpus and counts the page's text-layer words (pdftotext -bbox) whose centre
+lies in a picture region after post-processing; a picture writes no text, so those words are lost
+to the reader unless they belong to the figure. Pages with a picture are listed, with whether the
+page also holds a table or contents region; the summary gives the table-bearing pages' worst share.
 """
 import argparse
 import collections
@@ -121,6 +129,49 @@ def cmd_recall(a):
               f"lowest {min(scores):.3f}; mean precision {sum(precisions) / len(precisions):.3f}")
 
 
+TRACE_REGION = re.compile(r"^  #\d+ (\w+) [\d.]+ \[([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)\]")
+BBOX_WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">')
+
+
+def page_count(pdf):
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    found = re.search(r"^Pages:\s+(\d+)", info, flags=re.M)
+    return int(found.group(1)) if found else 0
+
+
+def page_regions(trace, pdf, page):
+    """(label, box) of the page's top-level regions after post-processing, from layout-trace."""
+    out = subprocess.run([trace, "--page", str(page), pdf], capture_output=True, text=True).stdout
+    part = out.split("clusters after post-processing:")[-1].split("\ntable #")[0]
+    found = (TRACE_REGION.match(line) for line in part.splitlines())
+    return [(m.group(1), tuple(map(float, m.groups()[1:]))) for m in found if m]
+
+
+def cmd_pictures(a):
+    worst = 0.0
+    table_pages = 0
+    for pdf in sorted(glob.glob(os.path.join(a.corpus, "**", "*.pdf"), recursive=True)):
+        for page in range(1, page_count(pdf) + 1):
+            layer = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), pdf, "-"],
+                                   capture_output=True, text=True).stdout
+            boxes = [tuple(map(float, w.groups())) for w in BBOX_WORD.finditer(layer)]
+            if not boxes:
+                continue
+            regions = page_regions(a.trace, pdf, page)
+            pictures = [box for label, box in regions if label == "picture"]
+            tables = any(label in ("table", "document_index") for label, _ in regions)
+            table_pages += tables
+            inside = sum(any(p[0] <= (w[0] + w[2]) / 2 <= p[2] and p[1] <= (w[1] + w[3]) / 2 <= p[3]
+                             for p in pictures) for w in boxes)
+            share = inside / len(boxes)
+            if tables:
+                worst = max(worst, share)
+            if pictures:
+                print(f"{os.path.basename(pdf)[:40]:40s} page {page:3d}  table {'yes' if tables else 'no ':3s} "
+                      f"words {len(boxes):5d}, in pictures {inside:4d} ({share:.3f})", flush=True)
+    print(f"table-bearing pages {table_pages}: most words in pictures on one page {worst:.3f}")
+
+
 def tesseract_text(image):
     cache = image + ".tesseract.txt"
     if not os.path.exists(cache):
@@ -167,12 +218,15 @@ def main():
         s = sub.add_parser(name)
         s.add_argument("out")
         s.add_argument("--corpus", default="/work/shared/corpus")
+    s = sub.add_parser("pictures")
+    s.add_argument("trace")
+    s.add_argument("--corpus", default="/work/shared/corpus")
     s = sub.add_parser("scans")
     s.add_argument("set")
     s.add_argument("out")
     s.add_argument("--tesseract", action="store_true")
     a = p.parse_args()
-    {"csv": cmd_csv, "recall": cmd_recall, "scans": cmd_scans}[a.command](a)
+    {"csv": cmd_csv, "recall": cmd_recall, "pictures": cmd_pictures, "scans": cmd_scans}[a.command](a)
     return 0
 
 
