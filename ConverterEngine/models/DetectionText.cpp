@@ -1,6 +1,7 @@
 #include "models/DetectionText.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <unicode/uchar.h>
 
@@ -10,6 +11,7 @@
 #include "core/Unicode.h"
 #include "core/Utf8.h"
 #include "core/Whitespace.h"
+#include "models/LayoutRun.h"
 
 namespace ce::DetectionText {
 
@@ -104,6 +106,21 @@ bool readsAsProse(std::string_view text, int minWords) {
     if (2 * lettered <= static_cast<int>(words.size())) return false;
     const std::string& last = words.back();
     return !std::all_of(last.begin(), last.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+bool heldByOtherRegion(const TextCell& line, const std::vector<Cluster>& detections, double minShareInside,
+                       double minConfidence) {
+    const double area = line.bbox.area();
+    return std::any_of(detections.begin(), detections.end(), [&](const Cluster& other) {
+        return !layout::isTableLike(other.label) && other.confidence >= minConfidence &&
+               line.bbox.intersectionArea(other.bbox) >= minShareInside * area;
+    });
+}
+
+bool onColumnEdge(const TextCell& line, const std::vector<const TextCell*>& tableLines, double tolerance) {
+    return std::any_of(tableLines.begin(), tableLines.end(), [&](const TextCell* cell) {
+        return std::abs(line.bbox.l - cell->bbox.l) <= tolerance || std::abs(line.bbox.r - cell->bbox.r) <= tolerance;
+    });
 }
 
 }  // namespace ce::DetectionText

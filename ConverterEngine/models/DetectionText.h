@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/BBox.h"
+#include "core/Cluster.h"
 #include "core/TextCell.h"
 
 namespace ce::DetectionText {
@@ -51,5 +52,15 @@ double firstWordShare(std::string_view text);
 // letters, and not ending in a number (as the entries of a contents list or the rows of
 // a table of figures do).
 bool readsAsProse(std::string_view text, int minWords);
+
+// Whether a detection other than a table or contents list, of at least minConfidence,
+// holds at least minShareInside of the line's area.
+bool heldByOtherRegion(const TextCell& line, const std::vector<Cluster>& detections, double minShareInside,
+                       double minConfidence);
+
+// Whether the line starts or ends where one of the table's lines does (its left or
+// right edge within `tolerance` of theirs): a row's cells keep to the table's column
+// edges, a caption or paragraph does not.
+bool onColumnEdge(const TextCell& line, const std::vector<const TextCell*>& tableLines, double tolerance);
 
 }  // namespace ce::DetectionText

@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
+#include "models/DetectionText.h"
 #include "models/LayoutRun.h"
 
 namespace ce::TableBoxes {
 
 namespace {
-
-// Whether a detection other than a table holds most of the line.
-bool heldElsewhere(const TextCell& line, double lineArea, const std::vector<Cluster>& detections,
-                   const Options& options) {
-    for (const Cluster& other : detections) {
-        if (layout::isTableLike(other.label) || other.confidence < options.minOtherConfidence) continue;
-        if (line.bbox.intersectionArea(other.bbox) >= options.minHeldShare * lineArea) return true;
-    }
-    return false;
-}
 
 // Whether the line runs at the height of the box's rows (most of its height within the
 // box's), so that a side edge, not the top or bottom, cuts it.
@@ -39,7 +30,7 @@ std::vector<Cluster> grown(std::vector<Cluster> detections, const std::vector<Te
             const double inside = line.bbox.intersectionArea(box);
             if (inside >= options.minShareInside * lineArea ||
                 (inside >= options.minShareCut * lineArea && besideRows(line.bbox, box, options) &&
-                 !heldElsewhere(line, lineArea, detected, options)))
+                 !DetectionText::heldByOtherRegion(line, detected, options.minHeldShare, options.minOtherConfidence)))
                 detection.bbox = detection.bbox.unionWith(line.bbox);
         }
     }

@@ -19,23 +19,6 @@ bool sameWidth(const BBox& a, const BBox& b, const Options& options) {
     return std::abs(a.l - b.l) <= tolerance && std::abs(a.r - b.r) <= tolerance;
 }
 
-bool heldElsewhere(const TextCell& line, const std::vector<Cluster>& detections, const Options& options) {
-    for (const Cluster& other : detections) {
-        if (layout::isTableLike(other.label) || other.confidence < options.minOtherConfidence) continue;
-        if (line.bbox.intersectionArea(other.bbox) >= options.minShareInside * line.bbox.area()) return true;
-    }
-    return false;
-}
-
-// Whether the line starts or ends where one of the tables' own lines does: a row's
-// cells keep to the table's column edges, a caption or paragraph does not.
-bool onColumnEdge(const TextCell& line, const std::vector<const TextCell*>& own, const Options& options) {
-    return std::any_of(own.begin(), own.end(), [&](const TextCell* cell) {
-        return std::abs(line.bbox.l - cell->bbox.l) <= options.maxAlignOffset ||
-               std::abs(line.bbox.r - cell->bbox.r) <= options.maxAlignOffset;
-    });
-}
-
 bool onePiece(const Cluster& upper, const Cluster& lower, const std::vector<Cluster>& detections,
               const std::vector<TextCell>& lines, const Options& options) {
     if (!sameWidth(upper.bbox, lower.bbox, options)) return false;
@@ -57,7 +40,9 @@ bool onePiece(const Cluster& upper, const Cluster& lower, const std::vector<Clus
         const double middle = line.bbox.centerY();
         if (middle <= from || middle >= to || line.bbox.r <= left || line.bbox.l >= right) continue;
         if (line.bbox.l < left - options.maxAlignOffset || line.bbox.r > right + options.maxAlignOffset) return false;
-        if (heldElsewhere(line, detections, options) || !onColumnEdge(line, own, options)) return false;
+        if (DetectionText::heldByOtherRegion(line, detections, options.minShareInside, options.minOtherConfidence) ||
+            !DetectionText::onColumnEdge(line, own, options.maxAlignOffset))
+            return false;
         between.push_back(&line);
     }
     std::sort(between.begin(), between.end(),

@@ -20,6 +20,7 @@
 #include "models/LayoutPostprocessor.h"
 #include "models/LayoutRun.h"
 #include "models/TableBoxes.h"
+#include "models/TableRows.h"
 #include "models/TableSplits.h"
 #include "models/ModelSet.h"
 #include "models/OTSL.h"
@@ -110,7 +111,7 @@ std::vector<Cluster> Converter::layoutClusters(const std::vector<Cluster>& detec
     corrected = SidewaysText::joined(std::move(corrected), lines);
     corrected = ParagraphLines::joined(std::move(corrected), lines);
     corrected = HeadingLines::joined(std::move(corrected), lines);
-    post.clusters = TableSplits::joined(TableBoxes::grown(std::move(corrected), lines), lines);
+    post.clusters = TableRows::grown(TableSplits::joined(TableBoxes::grown(std::move(corrected), lines), lines), lines);
     return PageAssembler::mergeBoxArt(post.process().clusters);
 }
 
