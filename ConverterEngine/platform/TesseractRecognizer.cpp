@@ -174,6 +174,33 @@ constexpr int backgroundReduction = 4;
 constexpr int backgroundWindow = 25;
 constexpr int paperGrey = 240;
 
+// The page with its lighting flattened (see recognize), or null when it cannot be.
+// Dark panels with light type (a banner, a sidebar, a slide's ground) are not paper in
+// shadow: flattened, their ground would turn paper-white under the light type. Where
+// the background estimate lies under half the page's median background, it is masked
+// out and taken from the paper around, so such a panel keeps its contrast.
+PixPtr flattenedPage(Pix* page) {
+    const PixPtr grey(pixConvertTo8(page, 0));
+    if (!grey) return {};
+    Pix* rawMap = nullptr;
+    if (pixGetBackgroundGrayMapMorph(grey.get(), nullptr, backgroundReduction, backgroundWindow, &rawMap) != 0)
+        return {};
+    const PixPtr map(rawMap);
+    l_uint32 paper = 0;
+    if (!map || pixGetRankValue(map.get(), 1, 0.5f, &paper) != 0) return {};
+    const PixPtr reducedPanels(pixThresholdToBinary(map.get(), static_cast<l_int32>(paper / 2)));
+    l_int32 noPanels = 1;
+    if (!reducedPanels || pixZero(reducedPanels.get(), &noPanels) != 0) return {};
+    PixPtr panels;
+    if (!noPanels) {
+        const PixPtr expanded(pixExpandReplicate(reducedPanels.get(), backgroundReduction));
+        if (!expanded) return {};
+        panels.reset(pixResizeToMatch(expanded.get(), nullptr, pixGetWidth(page), pixGetHeight(page)));
+        if (!panels) return {};
+    }
+    return PixPtr(pixBackgroundNormMorph(page, panels.get(), backgroundReduction, backgroundWindow, paperGrey));
+}
+
 // The caller's image as Tesseract reads it: reduced to Tesseract's size limit when a
 // side exceeds it (positions are normalised to the image, so boxes come back in the
 // caller's frame either way).
@@ -273,7 +300,7 @@ std::vector<RecognizedLine> TesseractRecognizer::recognize(const RecognizerImage
     const bool page = request.layout == Layout::page && std::min(width, height) >= minFlattenedSide;
     api.SetVariable("thresholding_method", "0");
     PixPtr flattened;
-    if (page) flattened.reset(pixBackgroundNormMorph(pix.get(), nullptr, backgroundReduction, backgroundWindow, paperGrey));
+    if (page) flattened = flattenedPage(pix.get());
     Pix* const source = flattened ? flattened.get() : pix.get();
     const double reduction = static_cast<double>(width) / image.width;
     const int resolution =

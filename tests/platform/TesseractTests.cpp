@@ -205,6 +205,34 @@ INSTANTIATE_TEST_SUITE_P(TesseractRecognizer, UnevenLightTest,
                                            LightingCase{"GreyInkOnDarkerPaper", 110, 160}),
                          [](const ::testing::TestParamInfo<LightingCase>& info) { return info.param.name; });
 
+// Light type on a dark panel larger than the background window (a banner, a sidebar)
+// keeps its contrast: the panel is not paper in shadow to be lightened.
+TEST(TesseractRecognizer, LightTypeOnADarkPanelIsRead) {
+    if (!std::filesystem::exists(TesseractLanguages::dataDirectory() / "eng.traineddata"))
+        GTEST_SKIP() << "Tesseract English data (eng.traineddata) is not installed";
+    const std::vector<std::string> texts = {"Black print above the panel", "White words on the dark panel",
+                                            "stay readable in the middle", "Black print again below it"};
+    for (const int panelGrey : {40, 110}) {
+        SCOPED_TRACE(panelGrey);
+        GrayRaster page = GrayRaster::filled(1200, 620, 255);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            SansFont::draw(page, texts[i], 40, 60, 100 + 130.0 * static_cast<double>(i), 0);
+        for (int y = 170; y < 450; ++y)
+            for (int x = 30; x < 1170; ++x) {
+                std::uint8_t& pixel = page.pixels[static_cast<std::size_t>(y) * page.width + x];
+                pixel = static_cast<std::uint8_t>(panelGrey + (255 - pixel) * (255 - panelGrey) / 255);
+            }
+        TextRecognizer::Request request;
+        request.languages = {"en-US"};
+        request.pixelsPerPoint = 300.0 / 72.0;
+        std::vector<std::string> read;
+        for (const auto& line :
+             TesseractRecognizer::shared().recognize({page.pixels.data(), page.width, page.height, 1}, request))
+            if (line.text.find_first_not_of(' ') != std::string::npos) read.push_back(line.text);  // not the panel's edge
+        EXPECT_EQ(read, texts);
+    }
+}
+
 // Slivers and tiny images hold no text and are read as empty pages, not failures;
 // an image longer than Tesseract takes is read reduced, its boxes still in its own
 // normalised frame.
