@@ -174,11 +174,11 @@ constexpr int backgroundReduction = 4;
 constexpr int backgroundWindow = 25;
 constexpr int paperGrey = 240;
 
-// The page with its lighting flattened (see recognize), or null when it cannot be.
-// Dark panels with light type (a banner, a sidebar, a slide's ground) are not paper in
-// shadow: flattened, their ground would turn paper-white under the light type. Where
-// the background estimate lies under half the page's median background, it is masked
-// out and taken from the paper around, so such a panel keeps its contrast.
+// The page with its lighting flattened (see recognize), in grey, or null when it
+// cannot be. Dark panels with light type (a banner, a sidebar, a slide's ground) are not
+// paper in shadow: flattened, their ground would turn paper-white under the light type.
+// Where the background estimate lies under half the page's median background, it is
+// set to that median, so such a panel keeps its contrast.
 PixPtr flattenedPage(Pix* page) {
     const PixPtr grey(pixConvertTo8(page, 0));
     if (!grey) return {};
@@ -188,17 +188,17 @@ PixPtr flattenedPage(Pix* page) {
     const PixPtr map(rawMap);
     l_uint32 paper = 0;
     if (!map || pixGetRankValue(map.get(), 1, 0.5f, &paper) != 0) return {};
-    const PixPtr reducedPanels(pixThresholdToBinary(map.get(), static_cast<l_int32>(paper / 2)));
-    l_int32 noPanels = 1;
-    if (!reducedPanels || pixZero(reducedPanels.get(), &noPanels) != 0) return {};
-    PixPtr panels;
-    if (!noPanels) {
-        const PixPtr expanded(pixExpandReplicate(reducedPanels.get(), backgroundReduction));
-        if (!expanded) return {};
-        panels.reset(pixResizeToMatch(expanded.get(), nullptr, pixGetWidth(page), pixGetHeight(page)));
-        if (!panels) return {};
+    const l_int32 mapWidth = pixGetWidth(map.get()), mapHeight = pixGetHeight(map.get());
+    const l_int32 wordsPerLine = pixGetWpl(map.get());
+    l_uint32* const data = pixGetData(map.get());
+    for (l_int32 y = 0; y < mapHeight; ++y) {
+        l_uint32* const line = data + static_cast<std::ptrdiff_t>(y) * wordsPerLine;
+        for (l_int32 x = 0; x < mapWidth; ++x)
+            if (GET_DATA_BYTE(line, x) < paper / 2) SET_DATA_BYTE(line, x, paper);
     }
-    return PixPtr(pixBackgroundNormMorph(page, panels.get(), backgroundReduction, backgroundWindow, paperGrey));
+    const PixPtr inverse(pixGetInvBackgroundMap(map.get(), paperGrey, 0, 0));
+    if (!inverse) return {};
+    return PixPtr(pixApplyInvBackgroundGrayMap(grey.get(), inverse.get(), backgroundReduction, backgroundReduction));
 }
 
 // The caller's image as Tesseract reads it: reduced to Tesseract's size limit when a
