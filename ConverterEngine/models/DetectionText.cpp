@@ -48,6 +48,12 @@ std::vector<const TextCell*> visibleLinesIn(const BBox& box, const std::vector<T
     return linesInWhere(box, lines, minShareInside, isVisible);
 }
 
+BBox boxOf(const std::vector<const TextCell*>& lines) {
+    BBox box = lines.front()->bbox;
+    for (const TextCell* line : lines) box = box.unionWith(line->bbox);
+    return box;
+}
+
 double medianHeight(const std::vector<const TextCell*>& lines) {
     std::vector<double> heights;
     for (const TextCell* line : lines) heights.push_back(line->bbox.height());

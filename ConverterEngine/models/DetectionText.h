@@ -32,6 +32,9 @@ std::vector<const TextCell*> linesIn(const BBox& box, const std::vector<TextCell
 // lines' sizes and first characters, which recognition gets right.
 std::vector<const TextCell*> visibleLinesIn(const BBox& box, const std::vector<TextCell>& lines, double minShareInside);
 
+// The box around the lines' boxes; the lines must not be empty.
+BBox boxOf(const std::vector<const TextCell*>& lines);
+
 // The median height of the lines' boxes; the lines must not be empty.
 double medianHeight(const std::vector<const TextCell*>& lines);
 

@@ -132,12 +132,6 @@ double widthShare(const BBox& box, const std::vector<const TextCell*>& lines) {
     return (std::min(r, box.r) - std::max(l, box.l)) / box.width();
 }
 
-BBox unionOf(const std::vector<const TextCell*>& lines) {
-    BBox box = lines.front()->bbox;
-    for (const TextCell* line : lines) box = box.unionWith(line->bbox);
-    return box;
-}
-
 // The lines of a picture that are the page's text rather than the picture's: a caption
 // opening at the top or in the lower half of the box (with its further lines), and
 // lines of running prose along its top and bottom edge. Each run becomes a region of its
@@ -193,7 +187,7 @@ Cluster regionOf(DocLabel label, const std::vector<const TextCell*>& lines, cons
     Cluster region;
     region.id = id;
     region.label = label;
-    region.bbox = unionOf(lines);
+    region.bbox = DetectionText::boxOf(lines);
     region.confidence = picture.confidence;
     return region;
 }

@@ -15,8 +15,7 @@ namespace {
 // heights, on the row of the lowest of them.
 std::vector<const TextCell*> rowAbove(const BBox& box, const std::vector<const TextCell*>& own,
                                       const std::vector<TextCell>& lines, const Options& options) {
-    double top = own.front()->bbox.t;
-    for (const TextCell* line : own) top = std::min(top, line->bbox.t);
+    const double top = DetectionText::boxOf(own).t;
     const double height = DetectionText::medianHeight(own);
     std::vector<const TextCell*> near;
     for (const TextCell& line : lines) {
@@ -56,7 +55,7 @@ std::vector<Cluster> grown(std::vector<Cluster> detections, const std::vector<Te
             if (own.empty()) break;
             const auto row = rowAbove(detection.bbox, own, lines, options);
             if (!isTableRow(row, detection.bbox, own, detected, options)) break;
-            for (const TextCell* line : row) detection.bbox = detection.bbox.unionWith(line->bbox);
+            detection.bbox = detection.bbox.unionWith(DetectionText::boxOf(row));
         }
     }
     return detections;

@@ -27,10 +27,8 @@ bool onePiece(const Cluster& upper, const Cluster& lower, const std::vector<Clus
     if (upperLines.empty() || lowerLines.empty()) return false;
     std::vector<const TextCell*> own = upperLines;
     own.insert(own.end(), lowerLines.begin(), lowerLines.end());
-    double from = upperLines.front()->bbox.b;
-    for (const TextCell* line : upperLines) from = std::max(from, line->bbox.b);
-    double to = lowerLines.front()->bbox.t;
-    for (const TextCell* line : lowerLines) to = std::min(to, line->bbox.t);
+    const double from = DetectionText::boxOf(upperLines).b;
+    const double to = DetectionText::boxOf(lowerLines).t;
 
     const double left = std::min(upper.bbox.l, lower.bbox.l);
     const double right = std::max(upper.bbox.r, lower.bbox.r);

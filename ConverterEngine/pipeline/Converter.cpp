@@ -111,8 +111,12 @@ std::vector<Cluster> Converter::layoutClusters(const std::vector<Cluster>& detec
     corrected = SidewaysText::joined(std::move(corrected), lines);
     corrected = ParagraphLines::joined(std::move(corrected), lines);
     corrected = HeadingLines::joined(std::move(corrected), lines);
-    post.clusters = TableRows::grown(TableSplits::joined(TableBoxes::grown(std::move(corrected), lines), lines), lines);
+    post.clusters = tableBoxes(std::move(corrected), lines);
     return PageAssembler::mergeBoxArt(post.process().clusters);
+}
+
+std::vector<Cluster> Converter::tableBoxes(std::vector<Cluster> detections, const std::vector<TextCell>& lines) {
+    return TableRows::grown(TableSplits::joined(TableBoxes::grown(std::move(detections), lines), lines), lines);
 }
 
 namespace {

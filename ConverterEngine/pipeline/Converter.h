@@ -50,11 +50,15 @@ public:
 
     // The layout step: detection under the layout lock, post-processing, box-art merge.
     std::vector<Cluster> runLayout(const PageSource& page, const std::vector<TextCell>& lines) const;
-    // The layout step after detection: pictures and formulas that hold the page's own
-    // text read as text, table boxes widened to their text lines, post-processing with
-    // the page's lines, box-art merge.
+    // The layout step after detection: the detections corrected by the page's lines
+    // (pictures and formulas that hold the page's own text read as text, and the rest),
+    // table boxes corrected (tableBoxes), post-processing with the page's lines, box-art
+    // merge.
     static std::vector<Cluster> layoutClusters(const std::vector<Cluster>& detected, const std::vector<TextCell>& lines,
                                                double pageWidth, double pageHeight);
+    // The table boxes corrected by the page's lines, in this order: widened to the lines
+    // their edges cut, tables cut in two joined, rows left out above taken in.
+    static std::vector<Cluster> tableBoxes(std::vector<Cluster> detections, const std::vector<TextCell>& lines);
 
     // Adds the seconds since `start` to the key's entry.
     static void recordTiming(std::map<std::string, double>& timings, const std::string& key,

@@ -29,9 +29,6 @@
 #include "models/ModelLocation.h"
 #include "models/ModelSet.h"
 #include "models/OTSL.h"
-#include "models/TableBoxes.h"
-#include "models/TableRows.h"
-#include "models/TableSplits.h"
 #include "models/TableHeaders.h"
 #include "pipeline/Converter.h"
 #include "pipeline/ImagePage.h"
@@ -183,8 +180,7 @@ int main(int argc, char** argv) {
         std::printf("detections (score at least %.1f):\n", LayoutDetector::scoreThreshold);
         for (const Cluster& cluster : detected) printCluster(cluster, 1);
         std::printf("table boxes widened to their text lines, tables cut in two joined, rows left out above taken:\n");
-        const auto tables = TableSplits::joined(TableBoxes::grown(detected, text.lines), text.lines);
-        for (const Cluster& cluster : TableRows::grown(tables, text.lines)) {
+        for (const Cluster& cluster : Converter::tableBoxes(detected, text.lines)) {
             if (isTableLike(cluster.label)) printCluster(cluster, 1);
         }
         const std::vector<Cluster> clusters = Converter::layoutClusters(detected, text.lines, width, height);
