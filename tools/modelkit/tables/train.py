@@ -28,8 +28,10 @@ import torch
 import torch.nn.functional as F
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import looks  # noqa: E402
 import model as M  # noqa: E402
+from average import network as initial_weights  # noqa: E402
 
 
 class Tables(torch.utils.data.IterableDataset):
@@ -66,15 +68,6 @@ def losses(net, batch):
     col_acc = ((cols > 0).float() == col_sep).float().mean()
     return 2 * (row_l + col_l) + 4 * map_l, dict(rows=row_l.item(), cols=col_l.item(), maps=map_l.item(),
                                                  row_acc=row_acc.item(), col_acc=col_acc.item())
-
-
-def initial_weights(path):
-    """The network's state dict from a training checkpoint or an exported encoder."""
-    try:
-        encoder = torch.jit.load(path, map_location="cpu")
-    except RuntimeError:
-        return torch.load(path, map_location="cpu")["model"]
-    return {k[len("net."):]: v for k, v in encoder.state_dict().items() if k.startswith("net.")}
 
 
 def main():
