@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +34,15 @@ int threadCount() {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) (void)entry, ++count;
     return count;
+}
+
+// The threads in /proc/self/task once `expected` is reached or two seconds have passed. A joined thread
+// can stay listed for a moment: join returns when the kernel clears the thread's id, just before it
+// removes the thread. A pool left running stays, and is still counted.
+int threadCountSettlingAt(int expected) {
+    for (int attempt = 0; attempt < 200 && threadCount() != expected; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return threadCount();
 }
 
 }  // namespace
@@ -100,7 +110,7 @@ TEST(TesseractRecognizer, OneThreadPerRecognitionAndMissingDataIsAnError) {
             workers.emplace_back([&, k] { results[k] = TesseractRecognizer::shared().recognize(image, request); });
         for (auto& worker : workers) worker.join();
     }
-    EXPECT_EQ(threadCount(), before);  // no OpenMP worker threads left behind
+    EXPECT_EQ(threadCountSettlingAt(before), before);  // no OpenMP worker threads left behind
     for (const auto& lines : results) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].text, "Threads keep to themselves");
