@@ -21,6 +21,7 @@ import time
 import torch
 import torch.nn.functional as F
 
+import average
 from .data import PageStream, collate
 from .model import BOX_UNIT, GRID, LayoutNet
 
@@ -104,12 +105,8 @@ def main():
         opt.load_state_dict(state["optimizer"])
         step = state["step"]
         print(f"resumed at step {step}", flush=True)
-    elif a.init and a.init.endswith(".pt"):
-        weights = torch.jit.load(a.init).state_dict()
-        net.load_state_dict({k[len("net."):]: v for k, v in weights.items() if k.startswith("net.")})
-        print(f"started from {a.init}", flush=True)
     elif a.init:
-        net.load_state_dict(torch.load(a.init, map_location="cpu")["model"])
+        net.load_state_dict(average.network(a.init))
         print(f"started from {a.init}", flush=True)
     net.train()
     # Each resumed run draws new pages: the stream starts past the pages already seen.
