@@ -87,6 +87,23 @@ def average_precision(dets, n_true):
     return float(np.sum((mrec[idx + 1] - mrec[idx]) * mpre[idx + 1]))
 
 
+def match(dets, truth, threshold=0.5):
+    """(score, hit) per detection [(score, box)] of one label, best score first; each true box is
+    taken once, by the detection of highest IoU at least threshold."""
+    used = [False] * len(truth)
+    out = []
+    for score, box in sorted(dets, key=lambda d: -d[0]):
+        best, bi = threshold, -1
+        for j, tb in enumerate(truth):
+            v = iou(box, tb)
+            if not used[j] and v >= best:
+                best, bi = v, j
+        if bi >= 0:
+            used[bi] = True
+        out.append((score, 1 if bi >= 0 else 0))
+    return out
+
+
 def evaluate(model, pages, threshold=0.5, rendered=None):
     per_label = {c: [] for c in range(len(LABELS))}
     n_true = {c: 0 for c in range(len(LABELS))}
@@ -100,18 +117,7 @@ def evaluate(model, pages, threshold=0.5, rendered=None):
         for c in range(len(LABELS)):
             truth = [b for l, b in zip(labels, boxes) if l == c]
             n_true[c] += len(truth)
-            used = [False] * len(truth)
-            for dc, score, box in dets:
-                if dc != c:
-                    continue
-                best, bi = threshold, -1
-                for j, tb in enumerate(truth):
-                    v = iou(box, tb)
-                    if not used[j] and v >= best:
-                        best, bi = v, j
-                if bi >= 0:
-                    used[bi] = True
-                per_label[c].append((score, 1 if bi >= 0 else 0))
+            per_label[c] += match([(score, box) for dc, score, box in dets if dc == c], truth, threshold)
     rows = []
     aps = []
     for c, name in enumerate(LABELS):

@@ -1,0 +1,103 @@
+"""Scores a layout model on the labelled real pages of a split.
+
+    /usr/bin/python3 -m real.evaluate --model ../../Resources/Models/LayoutDetector.mlpackage [--split test]
+        [--checked] [--draw OUT]
+
+Run from tools/modelkit. Each labelled page of the split (with --checked, only pages checked by a
+second labeller) is rendered at 72 dpi with pdftoppm, scaled to the model's 640 x 640 input and
+detected. Per label: the labelled regions, AP at IoU 0.5 (all-point interpolation over every
+detection, best score first), and precision and recall of the detections at the converter's
+threshold (0.5, or 0.45 for the labels it keeps at 0.45); then the mean AP over the labels present.
+--draw writes each page with its detections at the threshold.
+"""
+import argparse
+import glob
+import os
+import subprocess
+import tempfile
+
+import numpy as np
+import torch
+from PIL import Image
+
+from layout.evaluate import ENGINE_THRESHOLDS, average_precision, detect, load, match
+from pages import LABELS
+
+from .draw import picture
+from .store import LABELS_DIR, load_manifest, load_page, manifest_pages, source_file
+
+
+def threshold(label):
+    return ENGINE_THRESHOLDS.get(label, 0.45)
+
+
+def score(pages):
+    """pages: (truth regions [(label, box)], detections [(label, score, box)]) in one coordinate space.
+    Returns rows (label, labelled, AP or None, precision, recall) and the mean AP."""
+    per_label = {name: [] for name in LABELS}
+    n_true = {name: 0 for name in LABELS}
+    for truth, dets in pages:
+        for name in LABELS:
+            boxes = [b for l, b in truth if l == name]
+            n_true[name] += len(boxes)
+            per_label[name] += match([(s, b) for l, s, b in dets if l == name], boxes)
+    rows, aps = [], []
+    for name in LABELS:
+        ap = average_precision(per_label[name], n_true[name])
+        kept = [h for s, h in per_label[name] if s >= threshold(name)]
+        precision = sum(kept) / len(kept) if kept else 0.0
+        recall = sum(kept) / n_true[name] if n_true[name] else 0.0
+        if ap is not None:
+            aps.append(ap)
+        if n_true[name] or kept:
+            rows.append((name, n_true[name], ap, precision, recall, len(kept)))
+    return rows, float(np.mean(aps)) if aps else 0.0
+
+
+def labelled_pages(split, checked):
+    manifest = load_manifest()
+    want = {pid: (doc, n) for pid, doc, n in manifest_pages(manifest, split)}
+    for path in sorted(glob.glob(os.path.join(LABELS_DIR, "*.json"))):
+        page = load_page(path)
+        if page["page"] in want and (page.get("checked_by") or not checked):
+            yield page, want[page["page"]]
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--model", required=True)
+    p.add_argument("--split", default="test")
+    p.add_argument("--checked", action="store_true", help="only pages checked by a second labeller")
+    p.add_argument("--threads", type=int, default=4)
+    p.add_argument("--draw")
+    a = p.parse_args()
+    torch.set_num_threads(a.threads)
+    model = load(a.model)
+    scored = []
+    documents = set()
+    with tempfile.TemporaryDirectory() as tmp:
+        for page, (doc, n) in labelled_pages(a.split, a.checked):
+            stem = os.path.join(tmp, "page")
+            subprocess.run(["pdftoppm", "-r", "72", "-f", str(n), "-l", str(n), "-singlefile", "-png",
+                            source_file(doc), stem], check=True)
+            image = Image.open(stem + ".png").convert("RGB")
+            w, h = page["size"]
+            dets = [(LABELS[c], s, [b[0] * w, b[1] * h, b[2] * w, b[3] * h])
+                    for c, s, b in detect(model, np.asarray(image.resize((640, 640), Image.BILINEAR)))]
+            truth = [(r["label"], r["box"]) for r in page["regions"]]
+            scored.append((truth, dets))
+            documents.add(doc["id"])
+            if a.draw:
+                os.makedirs(a.draw, exist_ok=True)
+                shown = [{"label": l, "score": s, "box": b} for l, s, b in dets if s >= threshold(l)]
+                picture(image, page["size"], [], shown, page["page"]).save(os.path.join(a.draw, page["page"] + ".png"))
+    rows, mean_ap = score(scored)
+    print(f"{'label':20s} {'regions':>7s} {'AP@0.5':>7s} {'P':>6s} {'R':>6s} {'kept':>5s}")
+    for name, n, ap, precision, recall, kept in rows:
+        print(f"{name:20s} {n:7d} {'-' if ap is None else f'{ap:.3f}':>7s} {precision:6.3f} {recall:6.3f} {kept:5d}")
+    print(f"mAP@0.5 {mean_ap:.3f} over {len(scored)} labelled {a.split} pages of {len(documents)} documents"
+          + (" (checked only)" if a.checked else ""))
+
+
+if __name__ == "__main__":
+    main()
