@@ -44,7 +44,8 @@ def render(pdf, number, page):
 
 
 def picture(image, size, lines, regions, title=""):
-    """The page with a point grid every 50 points, its lines numbered and the regions coloured."""
+    """The page with a point grid every 50 points, its lines numbered, the regions coloured and the
+    title in a strip below."""
     sx, sy = image.width / size[0], image.height / size[1]
     base = image.convert("RGBA")
     over = Image.new("RGBA", base.size, (0, 0, 0, 0))
@@ -76,10 +77,13 @@ def picture(image, size, lines, regions, title=""):
         y = max(t - 19, 0)
         d.rectangle([l - 3, y, l + w + 3, y + 16], fill=c + (150,))
         d.text((l, y + 1), tag, fill=(255, 255, 255, 255), font=BOLD)
-    if title:
-        d.rectangle([0, image.height - 18, d.textlength(title, font=FONT) + 8, image.height], fill=(0, 0, 0, 200))
-        d.text((4, image.height - 16), title, fill=(255, 255, 255, 255), font=FONT)
-    return Image.alpha_composite(base, over).convert("RGB")
+    page = Image.alpha_composite(base, over).convert("RGB")
+    if not title:
+        return page
+    out = Image.new("RGB", (page.width, page.height + 18), (0, 0, 0))
+    out.paste(page, (0, 0))
+    ImageDraw.Draw(out).text((4, page.height + 2), title, fill=(255, 255, 255), font=FONT)
+    return out
 
 
 def find_page(manifest, page):
