@@ -8,8 +8,8 @@ A page's labels are stored as JSON in real/labels/PAGE.json:
      "regions": [{"label": "text", "box": [l, t, r, b], "lines": [3, 4, 5]}, ...],
      "labelled_by": "NAME", "checked_by": "NAME" or null}
 
-Labels are the layout model's class names (pages.LABELS). A region's box is the union of its lines'
-boxes and, where given, a box drawn by the labeller (pictures, tables with rules beyond their text).
+Labels are the layout model's class names (pages.LABELS). A region's box is the box drawn by the
+labeller where one is given (pictures, tables with their rules), else the union of its lines' boxes.
 
 Labellers edit a short text form of the regions, one region a line:
 
@@ -136,8 +136,10 @@ def parse_numbers(text, count):
 
 
 def parse_regions(text, lines):
-    """Reads the text form into regions. Boxes are the union of the region's lines and its drawn box;
-    a region with a drawn box also takes the lines lying mostly inside it that no other region names."""
+    """Reads the text form into regions. A region's box is the box drawn for it, else the union of
+    its lines' boxes; a region with a drawn box also takes the lines lying mostly inside it that no
+    other region names (a line the text layer ran into a margin note stays with its paragraph while
+    the paragraph keeps the box drawn for it)."""
     entries = []
     for n, raw in enumerate(text.splitlines(), 1):
         line = raw.split("#", 1)[0].strip()
@@ -163,8 +165,8 @@ def parse_regions(text, lines):
         if box is not None:
             numbers = sorted(set(numbers) | {k for k, l in enumerate(lines)
                                              if k not in named and share_inside(l[:4], box) >= 0.5})
-        parts = [lines[k][:4] for k in numbers] + ([box] if box is not None else [])
-        region = {"label": label, "box": [round(v, 1) for v in union(parts)], "lines": numbers}
+        outline = box if box is not None else union(lines[k][:4] for k in numbers)
+        region = {"label": label, "box": [round(v, 1) for v in outline], "lines": numbers}
         if box is not None:
             region["drawn"] = box
         regions.append(region)

@@ -19,12 +19,13 @@ LINES = [[50, 30, 300, 40, "Running title"],          # 0
 
 
 class TextForm(unittest.TestCase):
-    def test_regions_take_the_union_of_their_lines_and_drawn_box(self):
-        regions = parse_regions("page_header: 0\nsectionHeader: 1-2\ntext: 3 4  # a comment\n"
+    def test_regions_take_their_drawn_box_else_the_union_of_their_lines(self):
+        regions = parse_regions("page_header: 0\nsectionHeader: 1-2\ntext: 3 4 [40 118 480 145]  # a comment\n"
                                 "picture: [100 150 400 260]\ncaption: 6\npageFooter: 7\n", LINES)
         self.assertEqual([r["label"] for r in regions],
                          ["pageHeader", "sectionHeader", "text", "picture", "caption", "pageFooter"])
         self.assertEqual(regions[1], {"label": "sectionHeader", "box": [50, 80, 400, 111], "lines": [1, 2]})
+        self.assertEqual(regions[2]["box"], [40, 118, 480, 145], "the drawn box, though line 3 runs past it")
         picture = regions[3]
         self.assertEqual(picture["lines"], [5], "takes the loose line inside it, not the caption's")
         self.assertEqual(picture["box"], [100, 150, 400, 260])
