@@ -7,8 +7,8 @@ Run from tools/modelkit after real.prelabel. For each page it reads the text for
 ($MODELKIT_REAL_CACHE/work/PAGE.txt, see real/RULES.md), makes the regions (boxes from the union of
 their lines and drawn boxes), writes real/labels/PAGE.json and draws the page with its numbered lines
 and final regions into work/PAGE.png. --labeller records who labelled the page, --checker who
-checked it (never the same person). Lines held by no region or by two are listed; they are allowed
-only where the rules say so. --edit writes the text form from the stored JSON, for a checker or a
+checked it (never the same person). Lines held by no region or by two, and lines outside the box
+drawn for their region, are listed; they are allowed only where the rules say so. --edit writes the text form from the stored JSON, for a checker or a
 second look on another machine.
 """
 import argparse
@@ -120,9 +120,10 @@ def apply(page, doc, n, labeller=None, checker=None, edit=False):
     image = render(source_file(doc), n, page)
     who = f"labelled by {out['labelled_by']}, checked by {out['checked_by'] or '-'}"
     picture(image, out["size"], out["lines"], regions, f"{page}  {who}").save(os.path.join(WORK, page + ".png"))
-    loose, twice = problems(out)
+    loose, twice, outside = problems(out)
     note = (f"; lines in no region: {' '.join(map(str, loose))}" if loose else "") + \
-           (f"; lines in two regions: {' '.join(map(str, twice))}" if twice else "")
+           (f"; lines in two regions: {' '.join(map(str, twice))}" if twice else "") + \
+           (f"; lines outside their region's box: {' '.join(map(str, outside))}" if outside else "")
     print(f"{page}: {len(regions)} regions, {who}{note} -> {os.path.join(WORK, page + '.png')}")
 
 

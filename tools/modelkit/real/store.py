@@ -197,11 +197,15 @@ def format_regions(regions):
 
 
 def problems(page):
-    """Lines held by no region or by several: what a labeller should look at again."""
+    """Lines held by no region, by several, or lying mostly outside the box of the region that names
+    them (a drawn box that misses its own lines): what a labeller should look at again."""
     held = {}
+    outside = []
     for i, r in enumerate(page["regions"]):
         for k in r["lines"]:
             held.setdefault(k, []).append(i)
+            if share_inside(page["lines"][k][:4], r["box"]) < 0.5:
+                outside.append(k)
     loose = [k for k in range(len(page["lines"])) if k not in held]
     twice = sorted(k for k, owners in held.items() if len(owners) > 1)
-    return loose, twice
+    return loose, twice, sorted(outside)

@@ -29,7 +29,7 @@ class TextForm(unittest.TestCase):
         picture = regions[3]
         self.assertEqual(picture["lines"], [5], "takes the loose line inside it, not the caption's")
         self.assertEqual(picture["box"], [100, 150, 400, 260])
-        self.assertEqual(problems({"lines": LINES, "regions": regions}), ([], []))
+        self.assertEqual(problems({"lines": LINES, "regions": regions}), ([], [], []))
 
     def test_text_form_and_json_round_trip(self):
         text = "pageHeader: 0\nsectionHeader: 1-2\ntext: 3-4\ntable: 5-6 [100 150 400.5 260]\n"
@@ -42,9 +42,9 @@ class TextForm(unittest.TestCase):
             save_page(path, page)
             self.assertEqual(load_page(path), page)
 
-    def test_loose_and_doubly_held_lines_are_reported(self):
-        regions = parse_regions("text: 0-3\ntext: 3 4\n", LINES)
-        self.assertEqual(problems({"lines": LINES, "regions": regions}), ([5, 6, 7], [3]))
+    def test_loose_doubly_held_and_stray_lines_are_reported(self):
+        regions = parse_regions("text: 0-3\ntext: 3 4\npicture: 5-6 [100 150 200 260]\n", LINES)
+        self.assertEqual(problems({"lines": LINES, "regions": regions}), ([7], [3], [6]))
 
     def test_unreadable_lines_are_refused(self):
         for text in ["paragraph: 1", "text: 2-1", "text: 99", "text: one", "picture: [1 2 3]",
