@@ -1,5 +1,7 @@
 #include "core/RunningFurniture.h"
 
+#include <algorithm>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -272,6 +274,12 @@ void remove(std::vector<ConvertedPage>& pages) {
         }
     }
     if (!any) return;
+    // Removal alone never empties a document: when every body element would go (pages
+    // that hold nothing but one repeated line), they are the document's text and stay.
+    const bool keepsBody = std::any_of(marked.begin(), marked.end(), [](const std::vector<bool>& page) {
+        return std::find(page.begin(), page.end(), false) != page.end();
+    });
+    if (!keepsBody) return;
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
         auto& content = pages[p].content;

@@ -122,6 +122,22 @@ TEST(RunningFurniture, RepeatOnTheSamePageOrASinglePageStays) {
     EXPECT_EQ(samePage[0].content.body.size(), 2u);
 }
 
+// Pages that hold nothing but one repeated line keep it: removal alone never leaves a
+// document without a body. One body element elsewhere lets the repeats go.
+TEST(RunningFurniture, NeverEmptiesTheDocument) {
+    auto onlyRepeats = pagesOf({{header("Minutes of the meeting")}, {header("Minutes of the meeting")}, {header("Minutes of the meeting"), footer("Page 3")}, {footer("Page 4")}});
+    RunningFurniture::remove(onlyRepeats);
+    for (const ConvertedPage& page : onlyRepeats) EXPECT_TRUE(page.content.furniture.empty());
+    EXPECT_EQ(onlyRepeats[2].content.body.size(), 2u);
+
+    auto withBody = pagesOf({{header("Minutes of the meeting")}, {header("Minutes of the meeting"), textAt("Body text", {50, 300, 550, 400})}});
+    RunningFurniture::remove(withBody);
+    EXPECT_EQ(withBody[0].content.furniture.size(), 1u);
+    EXPECT_TRUE(withBody[0].content.body.empty());
+    ASSERT_EQ(withBody[1].content.body.size(), 1u);
+    EXPECT_EQ(withBody[1].content.body[0].text, "Body text");
+}
+
 TEST(RunningFurniture, PagesWithoutSizeAreSkipped) {
     auto pages = pagesOf({{header("Annual report")}, {header("Annual report")}});
     pages[1].width = 0;
