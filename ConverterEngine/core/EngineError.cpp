@@ -29,4 +29,11 @@ EngineError EngineError::textRecognition(const std::string& detail) {
     return {Kind::textRecognition, detail, "text recognition failed: " + detail};
 }
 
+EngineError EngineError::pageTooComplex(int pageNumber, long long drawingBudget) {
+    const std::string page = "page " + std::to_string(pageNumber);
+    return {Kind::pageTooComplex, page,
+            page + " is too complex to convert: it draws more than " + std::to_string(drawingBudget) +
+                " shapes, texts and pictures"};
+}
+
 }  // namespace ce

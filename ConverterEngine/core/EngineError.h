@@ -9,7 +9,7 @@ namespace ce {
 
 class EngineError : public std::runtime_error {
 public:
-    enum class Kind { modelMissing, unreadableInput, modelOutput, imageConversion, textRecognition, inputTooLarge };
+    enum class Kind { modelMissing, unreadableInput, modelOutput, imageConversion, textRecognition, inputTooLarge, pageTooComplex };
 
     static EngineError modelMissing(const std::string& path);
     static EngineError unreadableInput(const std::filesystem::path& url);
@@ -19,6 +19,8 @@ public:
     static EngineError imageConversion();
     // Text recognition could not run (missing language data, a failed recogniser).
     static EngineError textRecognition(const std::string& detail);
+    // A page that asks for more drawing than one page may (pageNumber counts from 1).
+    static EngineError pageTooComplex(int pageNumber, long long drawingBudget);
 
     Kind kind() const { return kind_; }
     // The payload: model path, input path or detail; empty for imageConversion.

@@ -5,7 +5,8 @@
 // Page sources are immutable after creation; share them as
 // std::shared_ptr<const PageSource>. A PDF page must be used on the thread that
 // opened its document. render and ocrImage throw EngineError only when the
-// underlying library fails; sizes are always at least 1 x 1.
+// underlying library fails or the page draws more than one page may (textLayer
+// throws only then); sizes are always at least 1 x 1.
 #pragma once
 
 #include <cstdint>

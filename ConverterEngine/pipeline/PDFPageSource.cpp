@@ -30,15 +30,20 @@ RGBImage PDFPageSource::render(double scale) const {
     const int pixelHeight = std::max(1, static_cast<int>(std::round(s * height())));
     try {
         return page_->render(s, pixelWidth, pixelHeight);
+    } catch (const PDFTooComplexError& error) {
+        throw EngineError::pageTooComplex(page_->index() + 1, error.drawingBudget());
     } catch (const PDFError&) {
         throw EngineError::unreadableInput(page_->document().path());
     }
 }
 
-// A page whose text cannot be read has no text layer of its own and is recognised instead.
+// A page whose text cannot be read has no text layer of its own and is recognised
+// instead; one that draws too much to read fails.
 std::optional<PageText> PDFPageSource::textLayer() const {
     try {
         return PDFTextLayer::read(PDFStructuredText::read(*page_));
+    } catch (const PDFTooComplexError& error) {
+        throw EngineError::pageTooComplex(page_->index() + 1, error.drawingBudget());
     } catch (const PDFError&) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/BudgetedDevice.h"
 #include "platform/MuPDF.h"
 
 namespace ce {
@@ -19,8 +20,9 @@ int normalizedRotation(long long rotate) {
     return r >= 360 ? 0 : static_cast<int>(r);
 }
 
-PDFDocument::PDFDocument(std::shared_ptr<mupdf::ThreadContext> context, pdf_document* doc, std::filesystem::path path)
-    : context_(std::move(context)), doc_(doc), path_(std::move(path)) {}
+PDFDocument::PDFDocument(std::shared_ptr<mupdf::ThreadContext> context, pdf_document* doc, std::filesystem::path path,
+                         Options options)
+    : context_(std::move(context)), doc_(doc), path_(std::move(path)), options_(options) {}
 
 namespace {
 
@@ -134,7 +136,9 @@ bool isWholePDF(const char* file) {
 
 }  // namespace
 
-std::shared_ptr<PDFDocument> PDFDocument::open(const std::filesystem::path& path) {
+std::shared_ptr<PDFDocument> PDFDocument::open(const std::filesystem::path& path) { return open(path, Options{}); }
+
+std::shared_ptr<PDFDocument> PDFDocument::open(const std::filesystem::path& path, Options options) {
     auto context = mupdf::threadContext();
     fz_context* ctx = context->ctx;
     const std::string name = path.string();
@@ -162,7 +166,7 @@ std::shared_ptr<PDFDocument> PDFDocument::open(const std::filesystem::path& path
             forgiving = nullptr;
         }
         if (forgiving) {
-            auto candidate = std::shared_ptr<PDFDocument>(new PDFDocument(context, forgiving, path));
+            auto candidate = std::shared_ptr<PDFDocument>(new PDFDocument(context, forgiving, path, options));
             bool givesAPage = false;
             try {
                 givesAPage = !candidate->isLocked() && candidate->pageCount() > 0 && candidate->page(0) != nullptr;
@@ -177,12 +181,15 @@ std::shared_ptr<PDFDocument> PDFDocument::open(const std::filesystem::path& path
         }
     }
     if (!doc) throw failure ? *failure : PDFError("cannot open " + name);
-    auto document = std::shared_ptr<PDFDocument>(new PDFDocument(std::move(context), doc, path));
+    auto document = std::shared_ptr<PDFDocument>(new PDFDocument(std::move(context), doc, path, options));
     if (repaired) document->damage_ = problem.empty() ? "damaged" : problem;
     return document;
 }
 
-PDFDocument::~PDFDocument() { pdf_drop_document(context_->ctx, doc_); }
+PDFDocument::~PDFDocument() {
+    if (pageTreeLoaded_) pdf_drop_page_tree(context_->ctx, doc_);
+    pdf_drop_document(context_->ctx, doc_);
+}
 
 fz_context* PDFDocument::context() const { return context_->ctx; }
 
@@ -208,16 +215,21 @@ struct LoadedObject {
     ~LoadedObject() { pdf_drop_obj(ctx, obj); }
 };
 
+// What an object of the page tree is.
+enum class TreeEntry { node, page, none };
+
 // The pages the tree below Root/Pages really holds, as object numbers in document
 // order: its leaves, and a 0 for every Kids entry that cannot be followed or loaded (a
-// damaged page stands for one page, which fails on its own when it is loaded). The
-// tree's /Count values are only claims (a damaged or hostile file may claim a billion
-// pages in a few hundred bytes, or none at all) and are not read. Nodes are visited
-// once each (a tree that refers back to itself is not followed round) and without
-// recursion, so a deep tree cannot exhaust the stack; the list is bounded by the
-// entries the file holds. Objects are held by number, never by borrowed pointer,
-// because loading an object may repair and rebuild the cross-reference table. A root
-// that cannot be read or has no Kids gives an empty list.
+// damaged page stands for one page, which fails on its own when it is loaded). Entries
+// that hold no page at all (null, a number, a stream, a dictionary of another type)
+// are not pages. The tree's /Count values are only claims (a damaged or hostile file may claim
+// a billion pages in a few hundred bytes, or none at all) and are not read. Nodes are
+// visited once each (a tree that refers back to itself is not followed round) and
+// without recursion, so a deep tree cannot exhaust the stack; the list is bounded by
+// the entries the file holds, and the walk takes time in proportion to them. Objects
+// are held by number, never by borrowed pointer, because loading an object may repair
+// and rebuild the cross-reference table. A root that cannot be read or has no Kids
+// gives an empty list.
 std::vector<int> pagesInTree(fz_context* ctx, pdf_document* doc) {
     int root = 0;
     try {
@@ -246,23 +258,30 @@ std::vector<int> pagesInTree(fz_context* ctx, pdf_document* doc) {
         }
         const LoadedObject node{ctx, loaded};
         pdf_obj* obj = node.obj;
-        const int kids = mupdf::guarded(ctx, [obj](fz_context* c) {
-            pdf_obj* array = pdf_dict_get(c, obj, PDF_NAME(Kids));
-            return pdf_is_array(c, array) ? pdf_array_len(c, array) : -1;
+        const TreeEntry entry = mupdf::guarded(ctx, [doc, obj, number](fz_context* c) {
+            if (!pdf_is_dict(c, obj) || pdf_obj_num_is_stream(c, doc, number)) return TreeEntry::none;
+            if (pdf_is_array(c, pdf_dict_get(c, obj, PDF_NAME(Kids)))) return TreeEntry::node;
+            pdf_obj* type = pdf_dict_get(c, obj, PDF_NAME(Type));
+            return !type || pdf_name_eq(c, type, PDF_NAME(Page)) ? TreeEntry::page : TreeEntry::none;
         });
-        if (kids < 0) {
-            if (number != root) leaves.push_back(number);
+        if (entry != TreeEntry::node) {
+            if (number != root && entry == TreeEntry::page) leaves.push_back(number);
             continue;
         }
+        const int kids = mupdf::guarded(ctx, [obj](fz_context* c) { return pdf_array_len(c, pdf_dict_get(c, obj, PDF_NAME(Kids))); });
         // Kids are pushed in reverse so that they are visited in document order.
         for (int k = kids - 1; k >= 0; --k) {
+            // The object number of an indirect entry, -1 for a direct dictionary, 0 for
+            // anything else.
             const int kid = mupdf::guarded(ctx, [obj, k](fz_context* c) {
                 pdf_obj* ref = pdf_array_get(c, pdf_dict_get(c, obj, PDF_NAME(Kids)), k);
-                return pdf_is_indirect(c, ref) ? pdf_to_num(c, ref) : 0;
+                if (pdf_is_indirect(c, ref)) return pdf_to_num(c, ref) > 0 ? pdf_to_num(c, ref) : -1;
+                return pdf_is_dict(c, ref) ? -1 : 0;
             });
-            // An entry that cannot be followed (a direct object, or a node met before)
-            // still stands for one page, which fails when it is loaded. Leaves come out
-            // in document order because the stack takes them in reverse.
+            if (kid == 0) continue;
+            // An entry that cannot be followed (a direct dictionary, or a node met
+            // before) still stands for one page, which fails when it is loaded. Leaves
+            // come out in document order because the stack takes them in reverse.
             if (kid > 0 && visited.insert(kid).second)
                 pending.push_back(kid);
             else
@@ -302,9 +321,8 @@ std::vector<int> pagesAmongObjects(fz_context* ctx, pdf_document* doc) {
 }
 
 // Replaces the document's page tree, in memory only, by one node whose kids are
-// `pages` (a 0 stands for an entry that cannot be followed and becomes null, failing
-// on its own when loaded), so that MuPDF's lookup by page number finds each page at
-// its index. The pages keep their own /Parent, so what they inherit from the old tree
+// `pages` (each an object number), so that MuPDF's lookup by page number finds each
+// page at its index. The pages keep their own /Parent, so what they inherit from the old tree
 // still applies. A catalog that cannot be read is replaced too. C-style, for mupdf::guarded.
 void installFlatPageTree(fz_context* ctx, pdf_document* doc, const int* pages, int count) {
     pdf_obj* node = nullptr;
@@ -320,7 +338,7 @@ void installFlatPageTree(fz_context* ctx, pdf_document* doc, const int* pages, i
         pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
         pdf_obj* kids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), count);
         for (int i = 0; i < count; ++i)
-            pdf_array_push_drop(ctx, kids, pages[i] > 0 ? pdf_new_indirect(ctx, doc, pages[i], 0) : PDF_NULL);
+            pdf_array_push_drop(ctx, kids, pdf_new_indirect(ctx, doc, pages[i], 0));
         pdf_dict_put_int(ctx, node, PDF_NAME(Count), count);
         nodeRef = pdf_add_object(ctx, doc, node);
         pdf_obj* trailer = pdf_trailer(ctx, doc);
@@ -350,15 +368,6 @@ void installFlatPageTree(fz_context* ctx, pdf_document* doc, const int* pages, i
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
-// The number of pages MuPDF's own lookup believes in (from the root's /Count), or -1.
-int claimedPageCount(fz_context* ctx, pdf_document* doc) {
-    try {
-        return mupdf::guarded(ctx, [doc](fz_context* c) { return pdf_count_pages(c, doc); });
-    } catch (const PDFError&) {
-        return -1;
-    }
-}
-
 }  // namespace
 
 int PDFDocument::pageCount() const {
@@ -370,16 +379,33 @@ int PDFDocument::pageCount() const {
         std::vector<int> pages = pagesInTree(ctx, doc);
         const bool treeLost = pages.empty();
         if (treeLost) pages = pagesAmongObjects(ctx, doc);
-        // MuPDF finds page n by the tree's /Count values; where they disagree with the
-        // pages found (or the tree is lost), the pages are given a tree it can follow.
+        // MuPDF finds page n by the tree's /Count values and takes any entry for a page
+        // (a null too), so the pages that can be followed are given a tree of their own,
+        // in memory, and the entries that stand for a page but cannot be followed fail
+        // when they are loaded.
         const int count = static_cast<int>(pages.size());
-        if (count > 0 && (treeLost || claimedPageCount(ctx, doc) != count)) {
-            const int* numbers = pages.data();
+        std::vector<int> followable;
+        for (const int number : pages)
+            if (number > 0) followable.push_back(number);
+        const int installed = static_cast<int>(followable.size());
+        if (installed > 0) {
+            const int* numbers = followable.data();
             try {
-                mupdf::guarded(ctx, [doc, numbers, count](fz_context* c) { installFlatPageTree(c, doc, numbers, count); });
+                mupdf::guarded(ctx, [doc, numbers, installed](fz_context* c) { installFlatPageTree(c, doc, numbers, installed); });
+                int next = 0;
+                for (const int number : pages) treeIndex_.push_back(number > 0 ? next++ : -1);
             } catch (const PDFError&) {
                 // Without a new tree, lookups follow the old one and pages it cannot give fail one by one.
             }
+        }
+        // MuPDF's map from page number to page object makes each lookup take constant
+        // time instead of a walk along the tree. A tree it cannot map (one holding
+        // damaged entries) is walked.
+        try {
+            mupdf::guarded(ctx, [doc](fz_context* c) { pdf_load_page_tree(c, doc); });
+            pageTreeLoaded_ = true;
+        } catch (const PDFError&) {
+            pageTreeLoaded_ = false;
         }
         pageCount_ = count;
     }
@@ -398,10 +424,12 @@ std::shared_ptr<PDFPage> PDFDocument::loadPage(int index) const {
     checkThread();
     const std::string name = "page " + std::to_string(index + 1);
     if (index < 0 || index >= pageCount()) throw PDFError(name + " is not in the document");
+    const int inTree = treeIndex_.empty() ? index : treeIndex_[static_cast<std::size_t>(index)];
+    if (inTree < 0) throw PDFError(name + " cannot be loaded: its entry in the page tree cannot be read");
     pdf_document* doc = doc_;
     pdf_page* loaded = nullptr;
     try {
-        loaded = mupdf::guarded(context(), [doc, index](fz_context* ctx) { return pdf_load_page(ctx, doc, index); });
+        loaded = mupdf::guarded(context(), [doc, inTree](fz_context* ctx) { return pdf_load_page(ctx, doc, inTree); });
     } catch (const PDFError& e) {
         throw PDFError(name + " cannot be loaded: " + e.what());
     }
@@ -443,20 +471,36 @@ fz_page* PDFPage::handle() const { return &page_->super; }
 
 namespace {
 
-// Draws the page into pixmap `pixmap` (already white); C-style so that it may run under fz_try.
-void drawInto(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, float scale) {
+// Draws the page into pixmap `pixmap` (already white) within the drawing budget of a
+// page, setting cookie->abort when it runs out; C-style so that it may run under fz_try.
+void drawInto(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, float scale, long long budget, fz_cookie* cookie) {
     fz_device* device = nullptr;
+    fz_device* budgeted = nullptr;
     fz_var(device);
+    fz_var(budgeted);
     fz_try(ctx) {
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
-        fz_run_page(ctx, page, device, fz_scale(scale, scale), nullptr);
+        budgeted = mupdf::newBudgetedDevice(ctx, device, budget, cookie);
+        fz_run_page(ctx, page, budgeted, fz_scale(scale, scale), cookie);
+        fz_close_device(ctx, budgeted);
         fz_close_device(ctx, device);
     }
-    fz_always(ctx) { fz_drop_device(ctx, device); }
+    fz_always(ctx) {
+        fz_drop_device(ctx, budgeted);
+        fz_drop_device(ctx, device);
+    }
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
 }  // namespace
+
+void throwIfOverBudget(const PDFPage& page, bool spent) {
+    if (spent)
+        throw PDFTooComplexError("page " + std::to_string(page.index() + 1) + " draws more than " +
+                                     std::to_string(page.document().options().drawingBudget) +
+                                     " shapes, texts and pictures",
+                                 page.document().options().drawingBudget);
+}
 
 RGBImage PDFPage::render(double scale, int pixelWidth, int pixelHeight) const {
     document_->checkThread();
@@ -469,10 +513,19 @@ RGBImage PDFPage::render(double scale, int pixelWidth, int pixelHeight) const {
         return pix;
     });
     RGBImage image;
+    fz_cookie cookie{};
     try {
-        mupdf::guarded(context(), [page, pixmap, scale](fz_context* ctx) {
-            drawInto(ctx, page, pixmap, static_cast<float>(scale));
-        });
+        fz_cookie* run = &cookie;
+        const long long budget = document_->options().drawingBudget;
+        try {
+            mupdf::guarded(context(), [page, pixmap, scale, budget, run](fz_context* ctx) {
+                drawInto(ctx, page, pixmap, static_cast<float>(scale), budget, run);
+            });
+        } catch (const PDFError&) {
+            throwIfOverBudget(*this, cookie.abort != 0);
+            throw;
+        }
+        throwIfOverBudget(*this, cookie.abort != 0);
         image.width = width;
         image.height = height;
         image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "image/RGBImage.h"
 
@@ -36,6 +37,18 @@ struct ThreadContext;
 class PDFError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A page that asks for more drawing than one page may (forms that draw each other over
+// and over): its render or its text is given up. The text names the page.
+class PDFTooComplexError : public PDFError {
+public:
+    PDFTooComplexError(const std::string& text, long long drawingBudget) : PDFError(text), drawingBudget_(drawingBudget) {}
+    // The drawing calls a page may make, which this one passed.
+    long long drawingBudget() const { return drawingBudget_; }
+
+private:
+    long long drawingBudget_;
 };
 
 // A rectangle in unrotated PDF user space (points, y upwards).
@@ -58,14 +71,25 @@ class PDFPage;
 
 class PDFDocument : public std::enable_shared_from_this<PDFDocument> {
 public:
+    struct Options {
+        // Drawing calls (shapes, texts, pictures, clips, groups) one run of a page may
+        // make, for its render and its text alike. Real pages make thousands, a dense
+        // map or chart some hundreds of thousands; a page past this draws the same
+        // things over and over (forms that draw each other) and would take minutes to
+        // hours. It fails with PDFTooComplexError.
+        long long drawingBudget = 2'000'000;
+    };
+
     // Opens a PDF file (damaged files are repaired where MuPDF can). Throws PDFError
     // when the file cannot be read or is not a PDF.
+    static std::shared_ptr<PDFDocument> open(const std::filesystem::path& path, Options options);
     static std::shared_ptr<PDFDocument> open(const std::filesystem::path& path);
     ~PDFDocument();
     PDFDocument(const PDFDocument&) = delete;
     PDFDocument& operator=(const PDFDocument&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    const Options& options() const { return options_; }
     // Why MuPDF had to repair the file when opening it (the first problem it met, such
     // as "cannot find startxref"), or nothing for a sound file.
     const std::optional<std::string>& damage() const { return damage_; }
@@ -88,12 +112,19 @@ public:
     void checkThread() const;
 
 private:
-    PDFDocument(std::shared_ptr<mupdf::ThreadContext> context, pdf_document* doc, std::filesystem::path path);
+    PDFDocument(std::shared_ptr<mupdf::ThreadContext> context, pdf_document* doc, std::filesystem::path path,
+                Options options);
     std::shared_ptr<mupdf::ThreadContext> context_;
     pdf_document* doc_;
     std::filesystem::path path_;
+    Options options_;
     // Filled by the first pageCount(); like every member, used on the owning thread only.
     mutable std::optional<int> pageCount_;
+    // Where each page sits in the tree MuPDF follows (-1: an entry that stands for a
+    // page but cannot be followed); empty when that is the page's own index.
+    mutable std::vector<int> treeIndex_;
+    // Whether MuPDF's page map was built (and must be released with the document).
+    mutable bool pageTreeLoaded_ = false;
     std::optional<std::string> damage_;
 };
 
@@ -129,5 +160,9 @@ private:
     PDFRect cropBox_;
     int rotation_ = 0;
 };
+
+// Throws PDFTooComplexError naming the page when a run of it ran out of its drawing
+// budget (`spent`); for the readers of pages in platform/.
+void throwIfOverBudget(const PDFPage& page, bool spent);
 
 }  // namespace ce

@@ -16,6 +16,7 @@
 
 #include "input/BidiOrder.h"
 #include "input/LineCuts.h"
+#include "platform/BudgetedDevice.h"
 #include "platform/MuPDF.h"
 
 namespace ce::PDFStructuredText {
@@ -381,18 +382,27 @@ bool drawnUpsideDown(const fz_stext_page& text) {
     return 2 * upsideDown > visible;
 }
 
-// The page's structured text with `transform` applied after the page's own; C-style so
-// that it may run under fz_try.
-fz_stext_page* collectText(fz_context* ctx, fz_page* page, fz_matrix transform, const fz_stext_options* options) {
+// The page's structured text with `transform` applied after the page's own, collected
+// within the drawing budget of a page (setting cookie->abort when it runs out);
+// C-style so that it may run under fz_try.
+fz_stext_page* collectText(fz_context* ctx, fz_page* page, fz_matrix transform, const fz_stext_options* options,
+                           long long budget, fz_cookie* cookie) {
     fz_stext_page* text = fz_new_stext_page(ctx, fz_transform_rect(fz_bound_page(ctx, page), transform));
     fz_device* device = nullptr;
+    fz_device* budgeted = nullptr;
     fz_var(device);
+    fz_var(budgeted);
     fz_try(ctx) {
         device = fz_new_stext_device(ctx, text, options);
-        fz_run_page(ctx, page, device, transform, nullptr);
+        budgeted = mupdf::newBudgetedDevice(ctx, device, budget, cookie);
+        fz_run_page(ctx, page, budgeted, transform, cookie);
+        fz_close_device(ctx, budgeted);
         fz_close_device(ctx, device);
     }
-    fz_always(ctx) { fz_drop_device(ctx, device); }
+    fz_always(ctx) {
+        fz_drop_device(ctx, budgeted);
+        fz_drop_device(ctx, device);
+    }
     fz_catch(ctx) {
         fz_drop_stext_page(ctx, text);
         fz_rethrow(ctx);
@@ -422,11 +432,24 @@ PageTextView read(const PDFPage& page) {
     });
     const fz_matrix oriented{displayed.a, displayed.b, displayed.c, displayed.d, 0, 0};
     const fz_matrix fromDisplayed = fz_concat(fz_invert_matrix(displayed), oriented);
-    fz_stext_page* text = mupdf::guarded(context, [handle, fromDisplayed](fz_context* ctx) {
-        fz_stext_options options{};
-        options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP;
-        return collectText(ctx, handle, fromDisplayed, &options);
-    });
+    fz_cookie cookie{};
+    fz_cookie* run = &cookie;
+    const long long budget = page.document().options().drawingBudget;
+    fz_stext_page* text = nullptr;
+    try {
+        text = mupdf::guarded(context, [handle, fromDisplayed, budget, run](fz_context* ctx) {
+            fz_stext_options options{};
+            options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP;
+            return collectText(ctx, handle, fromDisplayed, &options, budget, run);
+        });
+    } catch (const PDFError&) {
+        throwIfOverBudget(page, cookie.abort != 0);
+        throw;
+    }
+    if (cookie.abort) {
+        fz_drop_stext_page(context, text);
+        throwIfOverBudget(page, cookie.abort != 0);
+    }
 
     try {
         ViewBuilder builder(page, fz_invert_matrix(oriented), drawnUpsideDown(*text));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ce::testing {
@@ -26,8 +27,10 @@ inline const std::string hebrewFont =
     "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
     "/Encoding << /Type /Encoding /Differences [65 /afii57689 /afii57676 /afii57669 /afii57677] >> >> >> >>";
 
-// A PDF 1.4 file with the given pages and a correct cross-reference table.
-inline std::string makePDF(const std::vector<TestPage>& pages) {
+// A PDF 1.4 file with the given pages and a correct cross-reference table. Objects of
+// `more` (dictionaries, or streams written as "<< ... >>\nstream\n...\nendstream")
+// follow the pages, numbered from firstMoreObject(pages.size()).
+inline std::string makePDF(const std::vector<TestPage>& pages, const std::vector<std::string>& more = {}) {
     std::vector<std::string> objects;
     std::string kids;
     for (std::size_t i = 0; i < pages.size(); ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
@@ -44,6 +47,7 @@ inline std::string makePDF(const std::vector<TestPage>& pages) {
         objects.push_back("<< /Length " + std::to_string(page.content.size()) + " >>\nstream\n" + page.content +
                           "\nendstream");
     }
+    objects.insert(objects.end(), more.begin(), more.end());
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -59,6 +63,36 @@ inline std::string makePDF(const std::vector<TestPage>& pages) {
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// The number of the first object that makePDF writes after `pageCount` pages.
+inline int firstMoreObject(std::size_t pageCount) { return 3 + 2 * static_cast<int>(pageCount); }
+
+// A stream object for makePDF's `more`, with `entries` in its dictionary.
+inline std::string streamObject(const std::string& entries, const std::string& data) {
+    return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A page that writes `text` (Helvetica, /F1) and draws form /X, and the `levels`
+// forms behind it, for makePDF's `more` when the pages before them hold
+// `pageCount` pages: each form draws the next one twice, the last a small square, so
+// that the page draws 2^(levels - 1) squares in a few hundred bytes.
+inline std::pair<TestPage, std::vector<std::string>> formsDrawingEachOther(int levels, const std::string& text,
+                                                                           std::size_t pageCount) {
+    const int first = firstMoreObject(pageCount);
+    TestPage page;
+    page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> /XObject << /X " +
+                     std::to_string(first) + " 0 R >> >>";
+    page.content = "BT /F1 12 Tf 10 50 Td (" + text + ") Tj ET /X Do";
+    std::vector<std::string> forms;
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 100]";
+    for (int i = 0; i < levels; ++i) {
+        forms.push_back(i + 1 < levels ? streamObject(form + " /Resources << /XObject << /X " + std::to_string(first + i + 1) +
+                                                          " 0 R >> >>",
+                                                      "/X Do /X Do")
+                                       : streamObject(form, "0 0 1 1 re f"));
+    }
+    return {page, forms};
 }
 
 // A file made by makePDF with the first `from` replaced by `to`, its cross-reference

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
+#include "core/EngineError.h"
 #include "image/PNGHeader.h"
 #include "input/TestFiles.h"
 #include "pipeline/PDFPageSource.h"
@@ -161,4 +164,23 @@ TEST(PDFPageSource, CorpusPagesOpenAndRender) {
         ++opened;
     }
     EXPECT_GT(opened, 50);
+}
+
+// A page past the drawing budget fails its render and its text layer with the typed
+// error that names it.
+TEST(PDFPageSource, APageThatDrawsTooMuchFailsWithTheErrorNamingIt) {
+    const ScratchFolder folder;
+    auto [page, forms] = ce::testing::formsDrawingEachOther(16, "Drawn over and over", 1);
+    auto document = PDFDocument::open(folder.write("forms.pdf", makePDF({page}, forms)), {.drawingBudget = 5'000});
+    const PDFPageSource source(document->loadPage(0));
+    for (const auto& run : std::vector<std::function<void()>>{[&] { source.render(1); }, [&] { source.textLayer(); }}) {
+        try {
+            run();
+            ADD_FAILURE() << "the page did not fail";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.kind(), EngineError::Kind::pageTooComplex);
+            EXPECT_EQ(std::string(error.what()),
+                      "page 1 is too complex to convert: it draws more than 5000 shapes, texts and pictures");
+        }
+    }
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "input/TestFiles.h"
 #include "platform/PDFDocument.h"
+#include "platform/PDFStructuredText.h"
 
 using namespace ce;
 using ce::testing::makePDF;
@@ -110,6 +112,8 @@ TEST(PDFDocument, CorpusPasswordSamples) {
 TEST(PDFDocument, CountsOnlyPagesTheTreeHolds) {
     ScratchFolder folder;
     const std::string two = makePDF({TestPage{}, TestPage{"0 0 300 400"}});
+    std::string nulls;
+    for (int i = 0; i < 100'000; ++i) nulls += "null ";
     struct Case {
         const char* name;
         std::string pdf;
@@ -122,15 +126,21 @@ TEST(PDFDocument, CountsOnlyPagesTheTreeHolds) {
         {"claims none", ce::testing::editPDF(two, "/Count 2", "/Count 0"), 2},
         {"refers to itself", ce::testing::editPDF(two, "/Kids [", "/Kids [2 0 R "), 3},
         {"refers to itself and claims more", ce::testing::editPDF(two, "/Kids [3 0 R 5 0 R ] /Count 2", "/Kids [2 0 R 3 0 R 5 0 R ] /Count 9"), 3},
+        {"null entries", ce::testing::editPDF(two, "/Kids [3 0 R ", "/Kids [null 3 0 R null null "), 2},
+        {"entries of other kinds", ce::testing::editPDF(two, "/Kids [3 0 R ", "/Kids [1 0 R 4 0 R 7 (x) 3 0 R "), 2},
+        {"a hundred thousand null entries", ce::testing::editPDF(two, "/Kids [3 0 R ", "/Kids [3 0 R " + nulls), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto document = PDFDocument::open(folder.write("tree.pdf", c.pdf));
         EXPECT_EQ(document->pageCount(), c.pages);
     }
-    auto document = PDFDocument::open(folder.write("billion.pdf", cases[1].pdf));
-    EXPECT_EQ(document->page(1)->cropBox(), (PDFRect{0, 0, 300, 400}));
-    EXPECT_EQ(document->page(2), nullptr);
+    for (const Case& c : {cases[1], cases.back()}) {
+        SCOPED_TRACE(c.name);
+        auto document = PDFDocument::open(folder.write("loads.pdf", c.pdf));
+        EXPECT_EQ(document->page(1)->cropBox(), (PDFRect{0, 0, 300, 400}));
+        EXPECT_EQ(document->page(2), nullptr);
+    }
 }
 
 // A page whose dictionary cannot be parsed fails on its own: the file still opens and
@@ -189,4 +199,27 @@ TEST(PDFDocument, AnUnparsableObjectDoesNotStopTheRepair) {
     EXPECT_TRUE(document->damage().has_value());
     ASSERT_EQ(document->pageCount(), 2);
     EXPECT_EQ(document->loadPage(1)->cropBox(), (PDFRect{0, 0, 300, 400}));
+}
+
+// A page whose forms draw each other over and over (millions of squares from a few
+// hundred bytes) gives up its render and its text with an error naming it when it
+// passes the drawing budget, instead of drawing for minutes; the other pages of the
+// document read. The budget is lowered here; the default passes in the same way.
+TEST(PDFDocument, APageThatDrawsTooMuchFailsOnItsOwn) {
+    ScratchFolder folder;
+    auto [page, forms] = ce::testing::formsDrawingEachOther(24, "Drawn over and over", 2);
+    const TestPage second{.content = "BT /F1 12 Tf 10 50 Td (Plain page) Tj ET",
+                          .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"};
+    auto document = PDFDocument::open(folder.write("forms.pdf", makePDF({page, second}, forms)), {.drawingBudget = 20'000});
+    const auto heavy = document->loadPage(0);
+    for (const auto& run : std::vector<std::function<void()>>{[&] { heavy->render(0.05, 10, 5); },
+                                                           [&] { PDFStructuredText::read(*heavy); }}) {
+        try {
+            run();
+            ADD_FAILURE() << "the page did not fail";
+        } catch (const PDFTooComplexError& error) {
+            EXPECT_EQ(std::string(error.what()), "page 1 draws more than 20000 shapes, texts and pictures");
+        }
+    }
+    EXPECT_FALSE(PDFStructuredText::read(*document->loadPage(1)).text.empty());
 }
