@@ -88,10 +88,10 @@ bool joinsWithoutHyphen(std::string_view text, std::string_view next) {
 
 constexpr std::string_view softHyphen = "\xC2\xAD";
 
-// The text without its soft hyphens, but for one at its very end when `keepEnd`: a soft
-// hyphen only marks where a word may break, and the one ending a text's last line may
-// still join it to a continuation in the next column.
-std::string withoutSoftHyphens(std::string_view text, bool keepEnd) {
+// The text with its soft hyphens drawn as hyphens, but for one at its very end when
+// `keepEnd`: fonts draw their hyphen with that code, and the one ending a text's last
+// line may still join it to a continuation in the next column.
+std::string withSoftHyphensDrawn(std::string_view text, bool keepEnd) {
     const bool endsInOne = keepEnd && text.ends_with(softHyphen);
     if (endsInOne) text.remove_suffix(softHyphen.size());
     std::string out;
@@ -100,6 +100,7 @@ std::string withoutSoftHyphens(std::string_view text, bool keepEnd) {
         const std::size_t next = text.find(softHyphen, at);
         out.append(text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
         if (next == std::string_view::npos) break;
+        out += '-';
         at = next + softHyphen.size();
     }
     if (endsInOne) out.append(softHyphen);
@@ -116,10 +117,10 @@ std::string joinCellTexts(const std::vector<std::string>& texts) {
         const std::string lineEnd = trimmingWhitespace(texts[k]);
         if (!lastLine && lineEnd.ends_with(softHyphen)) {
             // A word broken at a soft hyphen at the line end: the halves join directly.
-            joined += withoutSoftHyphens(lineEnd, false);
+            joined += withSoftHyphensDrawn(std::string_view(lineEnd).substr(0, lineEnd.size() - softHyphen.size()), false);
             continue;
         }
-        const std::string text = withoutSoftHyphens(texts[k], lastLine);
+        const std::string text = withSoftHyphensDrawn(texts[k], lastLine);
         if (lastLine) {
             joined += text;
         } else if (joinsWithoutHyphen(text, texts[k + 1])) {

@@ -30,8 +30,11 @@ std::string normalizeText(std::string_view text);
 std::string cleanedCellText(std::string_view text);
 
 // The element text of cell texts in order: a text that ends in a hyphen after a
-// word scalar, between two plain words, is joined to the next without the hyphen;
-// every other pair is joined with one space. The result is normalised and trimmed.
+// word scalar, between two plain words, is joined to the next without the hyphen, and
+// one that ends in a soft hyphen (U+00AD) is joined to the next directly; every other
+// pair is joined with one space. A soft hyphen inside a text is the hyphen its font
+// draws ("-"); one ending the last text stays for a continuation elsewhere. The result
+// is normalised and trimmed.
 std::string joinCellTexts(const std::vector<std::string>& texts);
 
 }  // namespace ce::PageAssembler

@@ -64,7 +64,10 @@ TEST(JoinCellTexts, HyphensAndLigaturesAcrossCells) {
         {{"\x1C" "a", "b "}, "a b"},
         {{"compensa\xC2\xAD", "tion"}, "compensation"},        // soft hyphen at a line end joins
         {{"compensa\xC2\xAD ", "Tion"}, "compensaTion"},       // whatever the next line starts with
-        {{"in\xC2\xADline", "text"}, "inline text"},           // one inside a line is dropped
+        {{"sentences of 1\xC2\xAD" "12 months"}, "sentences of 1-12 months"},  // one inside a line is drawn
+        {{"acido\xC2\xAD" "basique", "Internet\xC2\xAD" "based"}, "acido-basique Internet-based"},
+        {{"self\xC2\xAD" "made co\xC2\xAD", "operative"}, "self-made cooperative"},  // only the line end joins
+        {{"re\xC2\xAD" "entry goes on\xC2\xAD"}, "re-entry goes on\xC2\xAD"},
         {{"goes on\xC2\xAD"}, "goes on\xC2\xAD"},             // the last line keeps it for a continuation
     };
     for (const auto& c : cases) {
