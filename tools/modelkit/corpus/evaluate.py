@@ -1,9 +1,10 @@
 """Scores conversions of real documents (run from tools/modelkit with /usr/bin/python3 -m corpus.evaluate).
 
     csv OUT [--corpus DIR]      expected CSV cells in the right row and column
-    recall OUT [--corpus DIR]   word recall and precision of OUT/<name>.md against the PDF's text layer
-    scans SET OUT [--tesseract] word recall of the scan set's conversions (corpus.scans) against
-                                the pages' text layers, and paragraph blocks of the photo looks
+    recall OUT [--corpus DIR]   word recall and precision of each OUT/**/<name>.md against the PDF's text layer,
+                                and its paragraphs: mid-sentence breaks and one-line blocks
+    scans SET OUT [--tesseract] word recall and paragraphs of the scan set's conversions (corpus.scans)
+                                against the pages' text layers, and paragraph blocks of the photo looks
     pictures TRACE [--corpus DIR]
                                 text-layer words that pictures take, per page of the corpus's PDFs
 
@@ -18,6 +19,15 @@ each page's straight look (the same noise, not turned) as the reference recognis
 Markdown's blank-line separated blocks without pictures; a photo look whose lines each become a
 paragraph has many more blocks than its clean look.
 
+Paragraphs: a body block is a plain paragraph of the Markdown (no heading, list item, table, code,
+formula, picture or comment). A mid-sentence break is a body block that does not end in sentence
+punctuation (. ! ? : or an ellipsis, closing quotes and brackets aside) followed by a body block that
+starts in lower case: one paragraph of the page cut in two. A one-line block is a body block that is
+one line of the reference text and no more (the same words as a line of pdftotext's output; on
+recognised pages nearly the same characters); a page whose paragraphs come out line by line has
+many. Both count paragraphs the page sets apart too (a paragraph running on to the next page, a
+short lone line), so they are for comparing builds, not a count of faults.
+
 pictures: runs the engine's layout-trace (TRACE, e.g. build/tools/layout-trace) on every page of
 every PDF under the corpus and counts the page's text-layer words (pdftotext -bbox) whose centre
 lies in a picture region after post-processing; a picture writes no text, so those words are lost
@@ -27,6 +37,7 @@ page also holds a table or contents region; the summary gives the table-bearing 
 import argparse
 import collections
 import csv
+import difflib
 import glob
 import html
 import json
@@ -98,6 +109,61 @@ def blocks(text):
     return len([b for b in re.split(r"\n\s*\n", text) if b.strip()])
 
 
+NOT_BODY = re.compile(r"^(?:#|\||<|!\[|\$\$|```|[-*+] |\d+[.)] )")
+SENTENCE_END = re.compile(r"[.!?:\u2026][\"'\u2019\u201d)\]*_]*$")
+
+
+def body_blocks(text):
+    """The Markdown's blocks in order, each a plain paragraph's text or None for any other block."""
+    text = re.sub(r"^```.*?^```", "```", text, flags=re.S | re.M)
+    found = []
+    for block in re.split(r"\n\s*\n", text):
+        block = block.strip()
+        if block:
+            found.append(None if NOT_BODY.match(block) else " ".join(block.replace("\\", "").split()))
+    return found
+
+
+def reference_lines(reference):
+    """The reference's lines as word tuples, and as texts by length for the near matches of recognition."""
+    exact, by_length = set(), collections.defaultdict(list)
+    for line in reference.splitlines():
+        line = " ".join(line.split())
+        if line:
+            exact.add(tuple(words_in_order(line)))
+            by_length[len(line)].append(line)
+    return exact, by_length
+
+
+def words_in_order(text):
+    text = unicodedata.normalize("NFKC", text).lower()
+    return [w for w in (w.strip(".,;:!?()[]{}<>\"'`*_#|-–—•·“”‘’…/") for w in text.split()) if w]
+
+
+def is_one_line(block, lines, near):
+    exact, by_length = lines
+    if tuple(words_in_order(block)) in exact:
+        return True
+    if not near:
+        return False
+    n = len(block)
+    for length in range(int(n * 0.9), int(n * 1.1) + 2):
+        for line in by_length.get(length, ()):
+            if difflib.SequenceMatcher(None, block, line, autojunk=False).ratio() >= 0.9:
+                return True
+    return False
+
+
+def paragraph_faults(reference, text, near=False):
+    """(mid-sentence breaks, one-line blocks) of the Markdown text against the reference's lines."""
+    found = body_blocks(text)
+    breaks = sum(1 for upper, lower in zip(found, found[1:])
+                 if upper and lower and not SENTENCE_END.search(upper) and lower[0].islower())
+    lines = reference_lines(reference)
+    one_line = sum(1 for block in found if block and is_one_line(block, lines, near))
+    return breaks, one_line
+
+
 def cmd_csv(a):
     total = best_total = any_total = 0
     for name, cells, tables, best, found in csv_scores(a.out, os.path.join(a.corpus, "tables")):
@@ -111,7 +177,8 @@ def cmd_recall(a):
     pdfs = {os.path.splitext(os.path.basename(p))[0]: p
             for p in glob.glob(os.path.join(a.corpus, "**", "*.pdf"), recursive=True)}
     scores, precisions = [], []
-    for md in sorted(glob.glob(os.path.join(a.out, "*.md"))):
+    breaks_total = one_line_total = 0
+    for md in sorted(glob.glob(os.path.join(a.out, "**", "*.md"), recursive=True)):
         name = os.path.splitext(os.path.basename(md))[0]
         if name not in pdfs:
             continue
@@ -120,13 +187,16 @@ def cmd_recall(a):
             continue
         text = markdown_text(md)
         score, exact = recall(done.stdout, text), precision(done.stdout, text)
+        breaks, one_line = paragraph_faults(done.stdout, text)
         scores.append(score)
         precisions.append(exact)
+        breaks_total, one_line_total = breaks_total + breaks, one_line_total + one_line
         print(f"{name[:44]:44s} {sum(words(done.stdout).values()):6d} words, recall {score:.3f}, "
-              f"precision {exact:.3f}")
+              f"precision {exact:.3f}, mid-sentence breaks {breaks:3d}, one-line blocks {one_line:4d}")
     if scores:
         print(f"documents {len(scores)}: mean word recall {sum(scores) / len(scores):.3f}, "
-              f"lowest {min(scores):.3f}; mean precision {sum(precisions) / len(precisions):.3f}")
+              f"lowest {min(scores):.3f}; mean precision {sum(precisions) / len(precisions):.3f}; "
+              f"mid-sentence breaks {breaks_total}, one-line blocks {one_line_total}")
 
 
 TRACE_REGION = re.compile(r"^  #\d+ (\w+) [\d.]+ \[([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)\]")
@@ -187,6 +257,7 @@ def cmd_scans(a):
     with open(os.path.join(a.set, "pages.json"), encoding="utf-8") as f:
         pages = json.load(f)
     sums = collections.defaultdict(list)
+    faults = collections.defaultdict(lambda: [0, 0])
     print(f"{'page':32s} " + " ".join(f"{look:>6s}" for look in LOOKS) + "  tess  blocks clean/photo")
     for page in pages:
         row = {}
@@ -196,6 +267,9 @@ def cmd_scans(a):
             texts[look] = markdown_text(md) if os.path.exists(md) else ""
             row[look] = recall(page["text"], texts[look])
             sums[look].append(row[look])
+            breaks, one_line = paragraph_faults(page["text"], texts[look], near=True)
+            faults[look][0] += breaks
+            faults[look][1] += one_line
         line = f"{page['name']:32s} " + " ".join(f"{row[look]:6.3f}" for look in LOOKS)
         if a.tesseract:
             reference = recall(page["text"], tesseract_text(os.path.join(a.set, page["name"] + "-straight.png")))
@@ -209,6 +283,9 @@ def cmd_scans(a):
     print("mean word recall: " + ", ".join(f"{k} {sum(v) / len(v):.3f}" for k, v in sums.items()
                                            if k != "block ratio")
           + f"; photo blocks per clean block {sum(sums['block ratio']) / len(pages):.2f}")
+    print("mid-sentence breaks / one-line blocks: "
+          + ", ".join(f"{look} {faults[look][0]} / {faults[look][1]}" for look in LOOKS)
+          + f"; all {sum(f[0] for f in faults.values())} / {sum(f[1] for f in faults.values())}")
 
 
 def main():
