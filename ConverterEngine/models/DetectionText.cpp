@@ -82,6 +82,12 @@ bool startsWithCaptionLabel(std::string_view text) {
     return label.find(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))));
 }
 
+bool startsWithListMarker(std::string_view text) {
+    static const Regex marker(
+        u"\\A\\s*(?:[-*+\u2022\u00B7\u2013\u2014\u25AA\u25CF]|\\(?\\d{1,3}[.)]|[a-zA-Z][.)])(?:\\s|\\z)");
+    return marker.find(toUnicode(text));
+}
+
 double firstWordShare(std::string_view text) {
     const icu::UnicodeString unicode = toUnicode(text);
     const int32_t length = unicode.countChar32();

@@ -18,12 +18,6 @@ bool isKeyValue(const std::string& text) {
     return pattern.find(toUnicode(text));
 }
 
-bool startsLikeAListItem(const std::string& text) {
-    static const Regex marker(
-        u"\\A\\s*(?:[-*+\u2022\u00B7\u2013\u2014\u25AA\u25CF]|\\(?\\d{1,3}[.)]|[a-zA-Z][.)])(?:\\s|\\z)");
-    return marker.find(toUnicode(text));
-}
-
 // The rightmost end of the page's text-layer lines that start where `line` does.
 double rightEdgeOfColumn(const TextCell& line, const std::vector<TextCell>& lines) {
     double right = line.bbox.r;
@@ -62,7 +56,7 @@ bool continues(const std::vector<const TextCell*>& upper, const std::vector<cons
     for (const TextCell* line : {upper.front(), &last, &first}) {
         if (closesLine(*line)) return false;
     }
-    return !startsLikeAListItem(first.text);
+    return !DetectionText::startsWithListMarker(first.text);
 }
 
 }  // namespace

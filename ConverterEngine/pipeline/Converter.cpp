@@ -24,6 +24,7 @@
 #include "models/TableSplits.h"
 #include "models/ModelSet.h"
 #include "models/OTSL.h"
+#include "models/LooseLines.h"
 #include "models/ParagraphLines.h"
 #include "models/RegionLabels.h"
 #include "models/SidewaysText.h"
@@ -111,7 +112,7 @@ std::vector<Cluster> Converter::layoutClusters(const std::vector<Cluster>& detec
     corrected = SidewaysText::joined(std::move(corrected), lines);
     corrected = ParagraphLines::joined(std::move(corrected), lines);
     corrected = HeadingLines::joined(std::move(corrected), lines);
-    post.clusters = tableBoxes(std::move(corrected), lines);
+    post.clusters = LooseLines::grouped(tableBoxes(std::move(corrected), lines), lines);
     return PageAssembler::mergeBoxArt(post.process().clusters);
 }
 

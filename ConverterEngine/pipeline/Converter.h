@@ -52,8 +52,8 @@ public:
     std::vector<Cluster> runLayout(const PageSource& page, const std::vector<TextCell>& lines) const;
     // The layout step after detection: the detections corrected by the page's lines
     // (pictures and formulas that hold the page's own text read as text, and the rest),
-    // table boxes corrected (tableBoxes), post-processing with the page's lines, box-art
-    // merge.
+    // table boxes corrected (tableBoxes), the lines no detection holds grouped into
+    // paragraphs, post-processing with the page's lines, box-art merge.
     static std::vector<Cluster> layoutClusters(const std::vector<Cluster>& detected, const std::vector<TextCell>& lines,
                                                double pageWidth, double pageHeight);
     // The table boxes corrected by the page's lines, in this order: widened to the lines
