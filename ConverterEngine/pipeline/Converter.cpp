@@ -27,6 +27,7 @@
 #include "models/LooseLines.h"
 #include "models/ParagraphLines.h"
 #include "models/RegionLabels.h"
+#include "models/RunningHeaders.h"
 #include "models/SidewaysText.h"
 #include "models/TableHeaders.h"
 #include "models/TableFormer.h"
@@ -107,6 +108,7 @@ std::vector<Cluster> Converter::layoutClusters(const std::vector<Cluster>& detec
     std::vector<Cluster> corrected = FigureText::relabelled(detected, lines);
     corrected = ChartLabels::joined(std::move(corrected), lines, pageWidth, pageHeight);
     corrected = HeaderTitles::relabelled(std::move(corrected), lines);
+    corrected = RunningHeaders::corrected(std::move(corrected), lines, pageHeight);
     corrected = FootnoteText::relabelled(std::move(corrected), lines);
     corrected = RegionLabels::corrected(std::move(corrected), lines);
     corrected = SidewaysText::joined(std::move(corrected), lines);
