@@ -11,6 +11,7 @@
 #include "core/Merges.h"
 #include "core/TableCellLookup.h"
 #include "core/TextCleanup.h"
+#include "core/UnmappedText.h"
 
 namespace ce::PageAssembler {
 
@@ -42,7 +43,11 @@ Element makeElement(const Cluster& cluster, const std::vector<TextCell>& words) 
             std::string text = cleanedCellText(cell.text);
             if (!text.empty()) texts.push_back(std::move(text));
         }
-        return {ElementType::text, label, joinCellTexts(texts), cluster};
+        std::string text = joinCellTexts(texts);
+        // A glyph no font could map, set on its own (a symbol of a font without a map), is
+        // no text of the page; inside good text it stays.
+        if (holdsOnlyUnmapped(text)) text.clear();
+        return {ElementType::text, label, std::move(text), cluster};
     }
     switch (label) {
         case DocLabel::picture:

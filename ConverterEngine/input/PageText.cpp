@@ -6,10 +6,15 @@
 #include <unicode/uchar.h>
 
 #include "core/Unicode.h"
+#include "core/UnmappedText.h"
 
 namespace ce {
 
-int nonWhitespaceCharacterCount(const std::vector<TextCell>& cells) {
+namespace {
+
+// The number of grapheme clusters of the cells' texts whose first scalar passes `counts`.
+template <typename Counts>
+int graphemeCount(const std::vector<TextCell>& cells, Counts counts) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> graphemes(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     int count = 0;
@@ -17,15 +22,23 @@ int nonWhitespaceCharacterCount(const std::vector<TextCell>& cells) {
         const icu::UnicodeString text = toUnicode(cell.text);
         if (U_FAILURE(status)) {
             for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
-                if (!u_isUWhiteSpace(text.char32At(i))) ++count;
+                if (counts(text.char32At(i))) ++count;
             continue;
         }
         graphemes->setText(text);
         for (int32_t start = graphemes->first(), end = graphemes->next(); end != icu::BreakIterator::DONE;
              start = end, end = graphemes->next())
-            if (!u_isUWhiteSpace(text.char32At(start))) ++count;
+            if (counts(text.char32At(start))) ++count;
     }
     return count;
 }
+
+}  // namespace
+
+int nonWhitespaceCharacterCount(const std::vector<TextCell>& cells) {
+    return graphemeCount(cells, [](UChar32 c) { return !u_isUWhiteSpace(c); });
+}
+
+int unmappedCharacterCount(const std::vector<TextCell>& cells) { return graphemeCount(cells, isUnmapped); }
 
 }  // namespace ce

@@ -25,4 +25,8 @@ struct PageText {
 // (newlines included); used to weigh a text layer against recognised text.
 int nonWhitespaceCharacterCount(const std::vector<TextCell>& cells);
 
+// The number of those grapheme clusters that start with a character no font could map
+// (U+FFFD or a private-use code point, core/UnmappedText.h).
+int unmappedCharacterCount(const std::vector<TextCell>& cells);
+
 }  // namespace ce

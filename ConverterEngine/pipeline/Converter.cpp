@@ -70,6 +70,11 @@ void Converter::recordTiming(std::map<std::string, double>& timings, const std::
     timings[key] += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+int Converter::layerCharacterCount(const std::vector<TextCell>& lines) {
+    const int visible = nonWhitespaceCharacterCount(lines);
+    return 2 * unmappedCharacterCount(lines) > visible ? 0 : visible;
+}
+
 bool Converter::recognitionWins(int layerCount, int recognisedCount) {
     return recognisedCount >= 3 * layerCount && recognisedCount - layerCount >= 80;
 }
@@ -164,11 +169,12 @@ Recognition recognise(const VisionOCR& ocr, RecognitionImage image) {
     return {std::move(seen), std::move(image.image), false};
 }
 
-// Recognises a page whose text layer is thin (under 300 visible characters) and keeps
-// the recognition only when it wins over the layer; a failed recognition leaves the layer.
+// Recognises a page whose text layer is thin (under 300 visible characters, none when
+// most are unmapped) and keeps the recognition only when it wins over the layer; a
+// failed recognition leaves the layer.
 std::optional<Recognition> recognitionRicherThan(const PageText& layer, const PageSource& page, const VisionOCR& ocr,
                                                  const Converter::Options& options, Timings& timings) {
-    const int layerCount = nonWhitespaceCharacterCount(layer.lines);
+    const int layerCount = Converter::layerCharacterCount(layer.lines);
     if (layerCount >= 300) return std::nullopt;
     RecognitionImage image = page.ocrImage(options.ocrMaxUpscale);
     const StepTimer timer(timings, "text");

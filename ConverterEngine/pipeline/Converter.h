@@ -64,6 +64,11 @@ public:
     static void recordTiming(std::map<std::string, double>& timings, const std::string& key,
                              std::chrono::steady_clock::time_point start);
 
+    // The visible characters a text layer's lines weigh against recognised text: their
+    // number, or none when more than half of them are characters no font could map
+    // (U+FFFD, private use): such a layer is not text, and the page is read like one
+    // without text when recognition reads it.
+    static int layerCharacterCount(const std::vector<TextCell>& lines);
     // Recognised text wins over a text layer of `layerCount` visible characters when it
     // has at least three times as many and at least 80 more.
     static bool recognitionWins(int layerCount, int recognisedCount);

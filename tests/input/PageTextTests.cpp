@@ -11,3 +11,10 @@ TEST(NonWhitespaceCharacterCount, CountsGraphemesThatAreNotWhiteSpace) {
     // e + combining acute is one character; a flag of two regional indicators is one; U+1D400 is one.
     EXPECT_EQ(nonWhitespaceCharacterCount({cell("e\u0301"), cell("\U0001F1EA\U0001F1F8 \U0001D400")}), 3);
 }
+
+TEST(UnmappedCharacterCount, CountsReplacementAndPrivateUseCharacters) {
+    auto cell = [](const char* text) { return TextCell{.text = text}; };
+    EXPECT_EQ(unmappedCharacterCount({}), 0);
+    // U+FFFD, U+F0B7 (a symbol font's bullet) and U+100000 count; letters, spaces and U+FFFC do not.
+    EXPECT_EQ(unmappedCharacterCount({cell("\uFFFD$\uFFFDQ \uF0B7 item"), cell("\U00100000 \uFFFC")}), 4);
+}

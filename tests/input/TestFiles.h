@@ -73,6 +73,29 @@ inline std::string streamObject(const std::string& entries, const std::string& d
     return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
+// A page that writes `lines` in 14-point Helvetica (/F1) down from the top of a 612 x 792
+// page, with `renderMode` (0 drawn, 3 invisible), and the objects behind it for
+// makePDF's `more` when it is the only page: the font's ToUnicode map sends every code
+// into the private use area, as fonts without a usable map read.
+inline std::pair<TestPage, std::vector<std::string>> pageWithUnmappedFont(const std::vector<std::string>& lines,
+                                                                          int renderMode = 0) {
+    TestPage page;
+    page.mediaBox = "0 0 612 792";
+    page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
+                     std::to_string(firstMoreObject(1)) + " 0 R >> >> >>";
+    page.content = "BT /F1 14 Tf " + std::to_string(renderMode) + " Tr 18 TL 60 720 Td";
+    for (const std::string& line : lines) page.content += " (" + line + ") Tj T*";
+    page.content += " ET";
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "1 beginbfrange <20> <7E> <E020> endbfrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    return {page, {streamObject("", map)}};
+}
+
 // A page that writes `text` (Helvetica, /F1) and draws form /X, and the `levels`
 // forms behind it, for makePDF's `more` when the pages before them hold
 // `pageCount` pages: each form draws the next one twice, the last a small square, so

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/ConversionError.h"
 #include "core/EngineError.h"
+#include "core/UnmappedText.h"
+#include "core/Utf8.h"
 #include "input/DeskewedPage.h"
 #include "input/PageSource.h"
 #include "input/TestFiles.h"
@@ -26,6 +29,21 @@ TEST(ConverterDecisions, RecognitionWinsAtTheThresholds) {
         bool wins;
     } cases[] = {{100, 300, true}, {100, 299, false}, {20, 90, false}, {0, 80, true}, {0, 79, false}};
     for (const Case& c : cases) EXPECT_EQ(Converter::recognitionWins(c.layer, c.recognised), c.wins) << c.layer;
+}
+
+TEST(ConverterDecisions, LayerMostlyOfUnmappedCharactersWeighsNothing) {
+    auto lines = [](std::initializer_list<const char*> texts) {
+        std::vector<TextCell> cells;
+        for (const char* text : texts) cells.push_back(TextCell{.text = text});
+        return cells;
+    };
+    EXPECT_EQ(Converter::layerCharacterCount(lines({"Annual report", "2024"})), 16);
+    // One glyph without a map in good text: the layer counts whole.
+    EXPECT_EQ(Converter::layerCharacterCount(lines({"20 \uFFFDg/kg"})), 7);
+    // Half of the characters unmapped is not most of them; more than half is.
+    EXPECT_EQ(Converter::layerCharacterCount(lines({"\uFFFD$\uFFFDQ"})), 4);
+    EXPECT_EQ(Converter::layerCharacterCount(lines({"\uFFFD$\uFFFDQ\uFFFD"})), 0);
+    EXPECT_EQ(Converter::layerCharacterCount(lines({"\uE041\uE06E \uE06E\uE075", "al"})), 0);
 }
 
 TEST(ConverterDecisions, DeskewOnlyWithinTheLimits) {
@@ -273,6 +291,72 @@ TEST_F(ConverterPipeline, PageScannedUpsideDownReadsLikeTheUprightScan) {
         ASSERT_EQ(turned.crops.size(), 1u);
         EXPECT_LT(meanOfPNG(folder, turned.crops.begin()->second), 64);
     }
+}
+
+namespace {
+const std::vector<std::string> reportLines = {"The committee met three times during the year to review",
+                                              "the programme and to agree the priorities for the next",
+                                              "period, and noted that applications had grown again.",
+                                              "Members asked for a shorter report on the spending of",
+                                              "the fund, which the secretary will prepare in spring.",
+                                              "The accounts were approved without further comment."};
+
+bool holdsUnmapped(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (isUnmapped(nextScalar(text, i))) return true;
+    }
+    return false;
+}
+
+std::string bodyText(const PageResult& result) {
+    std::string text;
+    for (const DocElement& e : result.page.body) text += e.text + "\n";
+    return text;
+}
+}  // namespace
+
+// A page whose text layer no font could map (every code sent into the private use area)
+// is read by recognition, like a page without text; where recognition reads nothing
+// (the text drawn invisibly) the layer stays.
+TEST_F(ConverterPipeline, UnmappedTextLayerIsReadByRecognition) {
+    StandInModels::writeLayoutDetector(root / "models", layout({{DocLabel::text, 0.5f, 0.5f, 0.9f, 0.9f}}));
+    const ce::testing::ScratchFolder folder;
+    for (const int renderMode : {0, 3}) {
+        SCOPED_TRACE(renderMode);
+        const auto [page, more] = ce::testing::pageWithUnmappedFont(reportLines, renderMode);
+        const auto document = PDFDocument::open(folder.write("unmapped.pdf", ce::testing::makePDF({page}, more)));
+        const auto source = std::make_shared<PDFPageSource>(document->page(0));
+        const std::optional<PageText> layer = source->textLayer();
+        ASSERT_TRUE(layer);
+        ASSERT_GT(nonWhitespaceCharacterCount(layer->lines), 300);
+        const PageResult result = converter().convert(source, {"en-US"}, [] { return false; });
+        const std::string text = bodyText(result);
+        if (renderMode == 0) {
+            EXPECT_TRUE(result.usedOCR);
+            EXPECT_NE(text.find("committee met three times"), std::string::npos) << text;
+            EXPECT_FALSE(holdsUnmapped(text)) << text;
+        } else {
+            EXPECT_FALSE(result.usedOCR);
+        }
+    }
+}
+
+// The first 20,000 bytes of the Annual Report sample: its fonts are cut off, and its text
+// layer reads as U+FFFD between shifted letters. The page is read as it is drawn.
+TEST_F(ConverterPipeline, TruncatedSampleIsReadAsDrawnNotAsUnmappedCharacters) {
+    StandInModels::writeLayoutDetector(root / "models", layout({{DocLabel::text, 0.5f, 0.5f, 0.9f, 0.9f}}));
+    std::ifstream sample(fs::path(CE_SOURCE_DIR) / "Resources/Samples/Annual Report.pdf", std::ios::binary);
+    std::string head(20000, '\0');
+    ASSERT_TRUE(sample.read(head.data(), static_cast<std::streamsize>(head.size())));
+    const ce::testing::ScratchFolder folder;
+    const auto document = PDFDocument::open(folder.write("cut.pdf", head));
+    const auto source = std::make_shared<PDFPageSource>(document->page(0));
+    ASSERT_TRUE(source->textLayer());
+    const PageResult result = converter().convert(source, {"en-US"}, [] { return false; });
+    EXPECT_TRUE(result.usedOCR);
+    const std::string text = bodyText(result);
+    EXPECT_GT(text.size(), 200u);
+    EXPECT_FALSE(holdsUnmapped(text)) << text;
 }
 
 namespace {
