@@ -224,7 +224,9 @@ enum class TreeEntry { node, page, none };
 // that hold no page at all (null, a number, a stream, a dictionary of another type)
 // are not pages. The tree's /Count values are only claims (a damaged or hostile file may claim
 // a billion pages in a few hundred bytes, or none at all) and are not read. Nodes are
-// visited once each (a tree that refers back to itself is not followed round) and
+// visited once each (a tree that refers back to itself is not followed round, and a
+// node met again stands for one failing page), while a page listed more than once is a
+// page each time, as viewers show it; the walk goes
 // without recursion, so a deep tree cannot exhaust the stack; the list is bounded by
 // the entries the file holds, and the walk takes time in proportion to them. Objects
 // are held by number, never by borrowed pointer, because loading an object may repair
@@ -268,6 +270,10 @@ std::vector<int> pagesInTree(fz_context* ctx, pdf_document* doc) {
             if (number != root && entry == TreeEntry::page) leaves.push_back(number);
             continue;
         }
+        if (number != root && !visited.insert(number).second) {
+            leaves.push_back(0);
+            continue;
+        }
         const int kids = mupdf::guarded(ctx, [obj](fz_context* c) { return pdf_array_len(c, pdf_dict_get(c, obj, PDF_NAME(Kids))); });
         // Kids are pushed in reverse so that they are visited in document order.
         for (int k = kids - 1; k >= 0; --k) {
@@ -280,12 +286,10 @@ std::vector<int> pagesInTree(fz_context* ctx, pdf_document* doc) {
             });
             if (kid == 0) continue;
             // An entry that cannot be followed (a direct dictionary, or a node met
-            // before) still stands for one page, which fails when it is loaded. Leaves
-            // come out in document order because the stack takes them in reverse.
-            if (kid > 0 && visited.insert(kid).second)
-                pending.push_back(kid);
-            else
-                pending.push_back(-1);  // a marker, taken off in its turn
+            // before: the tree refers back to itself) still stands for one page, which
+            // fails when it is loaded; a page listed again is a page again. Leaves come
+            // out in document order because the stack takes them in reverse.
+            pending.push_back(kid > 0 && !visited.contains(kid) ? kid : -1);  // -1: a marker, taken off in its turn
         }
     }
     return leaves;
@@ -444,6 +448,20 @@ struct PageGeometry {
     int rotate;
 };
 
+// User units (points per unit) a page may scale its space by; outside them (0, 1e-6,
+// a name) the unit is taken out of the page, in memory, and the page is read at 1.
+// MuPDF scales the page by any positive unit, and by 0 too, which draws nothing and
+// leaves every glyph without size.
+constexpr double minUserUnit = 0.1;
+constexpr double maxUserUnit = 100;
+
+void ignoreAbsurdUserUnit(fz_context* ctx, pdf_obj* page) {
+    pdf_obj* unit = pdf_dict_get(ctx, page, PDF_NAME(UserUnit));
+    if (!unit) return;
+    const double value = pdf_is_number(ctx, unit) ? pdf_to_real(ctx, unit) : 0;
+    if (!(value >= minUserUnit && value <= maxUserUnit)) pdf_dict_del(ctx, page, PDF_NAME(UserUnit));
+}
+
 }  // namespace
 
 PDFPage::PDFPage(std::shared_ptr<const PDFDocument> document, pdf_page* page, int index)
@@ -451,6 +469,7 @@ PDFPage::PDFPage(std::shared_ptr<const PDFDocument> document, pdf_page* page, in
     PageGeometry geometry{};
     try {
         geometry = mupdf::guarded(context(), [page](fz_context* ctx) {
+            ignoreAbsurdUserUnit(ctx, page->obj);
             PageGeometry g{};
             fz_matrix ctm;
             pdf_page_transform(ctx, page, &g.box, &ctm);

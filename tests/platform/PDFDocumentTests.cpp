@@ -129,18 +129,22 @@ TEST(PDFDocument, CountsOnlyPagesTheTreeHolds) {
         {"null entries", ce::testing::editPDF(two, "/Kids [3 0 R ", "/Kids [null 3 0 R null null "), 2},
         {"entries of other kinds", ce::testing::editPDF(two, "/Kids [3 0 R ", "/Kids [1 0 R 4 0 R 7 (x) 3 0 R "), 2},
         {"a hundred thousand null entries", ce::testing::editPDF(two, "/Kids [3 0 R ", "/Kids [3 0 R " + nulls), 2},
+        {"a page listed three times", ce::testing::editPDF(two, "/Kids [3 0 R 5 0 R ] /Count 2", "/Kids [3 0 R 5 0 R 5 0 R 5 0 R ] /Count 2"), 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto document = PDFDocument::open(folder.write("tree.pdf", c.pdf));
         EXPECT_EQ(document->pageCount(), c.pages);
     }
-    for (const Case& c : {cases[1], cases.back()}) {
+    for (const Case& c : {cases[1], cases[cases.size() - 2]}) {
         SCOPED_TRACE(c.name);
         auto document = PDFDocument::open(folder.write("loads.pdf", c.pdf));
         EXPECT_EQ(document->page(1)->cropBox(), (PDFRect{0, 0, 300, 400}));
         EXPECT_EQ(document->page(2), nullptr);
     }
+    // Each listing of the page loads it.
+    auto listed = PDFDocument::open(folder.write("listed.pdf", cases.back().pdf));
+    for (int index = 1; index < 4; ++index) EXPECT_EQ(listed->loadPage(index)->cropBox(), (PDFRect{0, 0, 300, 400}));
 }
 
 // A page whose dictionary cannot be parsed fails on its own: the file still opens and
@@ -222,4 +226,18 @@ TEST(PDFDocument, APageThatDrawsTooMuchFailsOnItsOwn) {
         }
     }
     EXPECT_FALSE(PDFStructuredText::read(*document->loadPage(1)).text.empty());
+}
+
+// A user unit of 0, a millionth or one that is no number is ignored: the page reads at a
+// unit of 1 instead of drawing nothing and losing its text.
+TEST(PDFDocument, AnAbsurdUserUnitIsIgnored) {
+    ScratchFolder folder;
+    const TestPage page{.content = "BT /F1 12 Tf 10 50 Td (Hello units) Tj ET",
+                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"};
+    for (const std::string unit : {"0", "0.000001", "-3", "/Big"}) {
+        SCOPED_TRACE(unit);
+        const std::string pdf = ce::testing::editPDF(makePDF({page}), "/MediaBox", "/UserUnit " + unit + " /MediaBox");
+        auto document = PDFDocument::open(folder.write("unit.pdf", pdf));
+        EXPECT_EQ(PDFStructuredText::read(*document->loadPage(0)).text, u"Hello units\n");
+    }
 }
