@@ -81,13 +81,23 @@ void blankUnparsableObjects(fz_context* ctx, pdf_document* scratch, unsigned cha
     }
 }
 
+// Blanks the last "startxref" of `data`, so that MuPDF finds no cross-reference table
+// and rebuilds one from the objects of the file.
+void blankLastStartxref(unsigned char* data, std::size_t length) {
+    const std::string_view keyword = "startxref";
+    const std::string_view text(reinterpret_cast<const char*>(data), length);
+    const std::size_t at = text.rfind(keyword);
+    if (at != std::string_view::npos) std::memset(data + at, ' ', keyword.size());
+}
+
 // Opens a copy of the file in memory in which the header of every object that MuPDF
-// cannot parse is blanked out. MuPDF's repair gives up on the whole file at the first
+// cannot parse is blanked out (and, with `rebuildXref`, its cross-reference table is
+// not read but rebuilt from its objects). MuPDF's repair gives up on the whole file at the first
 // such object it meets before the catalog (a flipped byte in an info dictionary is
 // enough, when the cross-reference table is damaged too); without its header the
 // object is simply missing, and references to it read as null. C-style, for
 // mupdf::guarded.
-pdf_document* openWithUnparsableObjectsBlanked(fz_context* ctx, const char* file) {
+pdf_document* openWithUnparsableObjectsBlanked(fz_context* ctx, const char* file, bool rebuildXref) {
     fz_buffer* buffer = nullptr;
     pdf_document* scratch = nullptr;
     fz_stream* stream = nullptr;
@@ -102,6 +112,7 @@ pdf_document* openWithUnparsableObjectsBlanked(fz_context* ctx, const char* file
         const size_t length = fz_buffer_storage(ctx, buffer, &data);
         scratch = pdf_create_document(ctx);
         blankUnparsableObjects(ctx, scratch, data, static_cast<std::ptrdiff_t>(length));
+        if (rebuildXref) blankLastStartxref(data, length);
         stream = fz_open_buffer(ctx, buffer);
         doc = pdf_open_document_with_stream(ctx, stream);
     }
@@ -152,16 +163,31 @@ std::shared_ptr<PDFDocument> PDFDocument::open(const std::filesystem::path& path
         failure = error;
     }
     const bool repaired = doc && pdf_was_repaired(ctx, doc);
-    const std::string problem = context->firstMessage;
+    // A cross-reference table that MuPDF reads without complaint may still lead nowhere:
+    // offsets of 0 mark every object free, so the catalog reads as missing.
+    bool catalogLost = false;
+    if (doc && !repaired) {
+        try {
+            catalogLost = !mupdf::guarded(ctx, [doc](fz_context* c) {
+                return pdf_is_dict(c, pdf_dict_get(c, pdf_trailer(c, doc), PDF_NAME(Root)));
+            });
+        } catch (const PDFError&) {
+            catalogLost = true;
+        }
+    }
+    const std::string problem = catalogLost ? std::string("the cross-reference table leads to no catalog")
+                                            : std::string(context->firstMessage);
     // MuPDF's repair stops at the first object it cannot parse, failing the file or
     // losing every object after it: a damaged file is read again with such objects
     // left out, which loses nothing that could be read.
     // The second reading stands only where it gives a page; otherwise the first reading
     // stands, or its failure.
-    if ((failure || repaired) && isWholePDF(file)) {
+    if ((failure || repaired || catalogLost) && isWholePDF(file)) {
         pdf_document* forgiving = nullptr;
         try {
-            forgiving = mupdf::guarded(ctx, [file](fz_context* c) { return openWithUnparsableObjectsBlanked(c, file); });
+            forgiving = mupdf::guarded(ctx, [file, catalogLost](fz_context* c) {
+                return openWithUnparsableObjectsBlanked(c, file, catalogLost);
+            });
         } catch (const PDFError&) {
             forgiving = nullptr;
         }

@@ -241,3 +241,16 @@ TEST(PDFDocument, AnAbsurdUserUnitIsIgnored) {
         EXPECT_EQ(PDFStructuredText::read(*document->loadPage(0)).text, u"Hello units\n");
     }
 }
+
+// A cross-reference table whose offsets are all 0 (every object free, as MuPDF reads
+// it) is rebuilt from the file's objects, like other broken tables.
+TEST(PDFDocument, ATableOfZeroOffsetsIsRebuilt) {
+    ScratchFolder folder;
+    std::string pdf = makePDF({TestPage{}, TestPage{"0 0 300 400"}});
+    for (std::size_t at = pdf.find(" 00000 n "); at != std::string::npos; at = pdf.find(" 00000 n ", at + 1))
+        pdf.replace(at - 10, 10, "0000000000");
+    auto document = PDFDocument::open(folder.write("zeros.pdf", pdf));
+    EXPECT_TRUE(document->damage().has_value());
+    ASSERT_EQ(document->pageCount(), 2);
+    EXPECT_EQ(document->loadPage(1)->cropBox(), (PDFRect{0, 0, 300, 400}));
+}
