@@ -398,7 +398,143 @@ void installFlatPageTree(fz_context* ctx, pdf_document* doc, const int* pages, i
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
+// Parent links MuPDF follows to find what a page inherits (it fails past 100), and
+// the most this reader follows for it.
+constexpr int followedParents = 64;
+constexpr int walkedParents = 100'000;
+
+// Gives page `number` its own resources, boxes and rotation, in memory, and takes its
+// /Parent away, when its chain of parents is deeper than MuPDF follows or goes round:
+// MuPDF then fails the page ("too much recursion in tree", "cycle in tree"), or reads
+// it without the resources its text needs. Each value is the nearest one up the chain,
+// as inheritance gives it. C-style, for mupdf::guarded.
+void settleDeepInheritance(fz_context* ctx, pdf_document* doc, int number) {
+    pdf_obj* page = pdf_load_object(ctx, doc, number);
+    fz_try(ctx) {
+        pdf_obj* node = pdf_dict_get(ctx, page, PDF_NAME(Parent));
+        for (int depth = 0; node && depth < followedParents; ++depth) node = pdf_dict_get(ctx, node, PDF_NAME(Parent));
+        if (node) {
+            pdf_obj* keys[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate)};
+            for (pdf_obj* key : keys) {
+                if (pdf_dict_get(ctx, page, key)) continue;
+                pdf_obj* ancestor = pdf_dict_get(ctx, page, PDF_NAME(Parent));
+                for (int step = 0; ancestor && step < walkedParents; ++step) {
+                    if (pdf_obj* value = pdf_dict_get(ctx, ancestor, key)) {
+                        pdf_dict_put(ctx, page, key, value);
+                        break;
+                    }
+                    ancestor = pdf_dict_get(ctx, ancestor, PDF_NAME(Parent));
+                }
+            }
+            pdf_dict_del(ctx, page, PDF_NAME(Parent));
+        }
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, page); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+// What a resource of a page or form is, for the check of its images.
+enum class ResourceKind { image, container, other, end };
+
+// Entry `index` of the XObject, Pattern and Font resources of object `owner` (taken in
+// that order; the page's own resources may be inherited), its object number in
+// *number (0 for a direct one): an image, a container (a form, a tiling pattern, a
+// Type3 font: they have resources of their own), something else, or the end.
+// C-style, for mupdf::guarded.
+ResourceKind resourceEntry(fz_context* ctx, pdf_document* doc, int owner, bool isPage, int index, int* number) {
+    ResourceKind kind = ResourceKind::end;
+    pdf_obj* object = pdf_load_object(ctx, doc, owner);
+    fz_var(kind);
+    fz_var(index);
+    fz_try(ctx) {
+        pdf_obj* resources = isPage ? pdf_dict_get_inheritable(ctx, object, PDF_NAME(Resources))
+                                    : pdf_dict_get(ctx, object, PDF_NAME(Resources));
+        pdf_obj* groups[] = {PDF_NAME(XObject), PDF_NAME(Pattern), PDF_NAME(Font)};
+        for (pdf_obj* group : groups) {
+            pdf_obj* entries = pdf_dict_get(ctx, resources, group);
+            const int count = pdf_dict_len(ctx, entries);
+            if (index >= count) {
+                index -= count;
+                continue;
+            }
+            pdf_obj* entry = pdf_dict_get_val(ctx, entries, index);
+            *number = pdf_is_indirect(ctx, entry) ? pdf_to_num(ctx, entry) : 0;
+            pdf_obj* subtype = pdf_dict_get(ctx, entry, PDF_NAME(Subtype));
+            if (group == PDF_NAME(XObject) && pdf_name_eq(ctx, subtype, PDF_NAME(Image)))
+                kind = ResourceKind::image;
+            else if (group == PDF_NAME(XObject) || group == PDF_NAME(Pattern) || pdf_name_eq(ctx, subtype, PDF_NAME(Type3)))
+                kind = ResourceKind::container;
+            else
+                kind = ResourceKind::other;
+            break;
+        }
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, object); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return kind;
+}
+
+// Whether MuPDF can load image `number` (its dimensions, depth and colour space read,
+// JPEG 2000 data decoded); decoding other data waits for the drawing. C-style, for
+// mupdf::guarded.
+void loadImage(fz_context* ctx, pdf_document* doc, int number) {
+    pdf_obj* object = pdf_new_indirect(ctx, doc, number, 0);
+    fz_image* image = nullptr;
+    fz_var(image);
+    fz_try(ctx) { image = pdf_load_image(ctx, doc, object); }
+    fz_always(ctx) {
+        fz_drop_image(ctx, image);
+        pdf_drop_obj(ctx, object);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+// Takes image `number` out of the drawing, in memory: MuPDF passes over an XObject of
+// a subtype it does not know.
+void leaveOutImage(fz_context* ctx, pdf_document* doc, int number) {
+    pdf_obj* object = pdf_load_object(ctx, doc, number);
+    fz_try(ctx) { pdf_dict_put_drop(ctx, object, PDF_NAME(Subtype), pdf_new_name(ctx, "Unreadable")); }
+    fz_always(ctx) { pdf_drop_obj(ctx, object); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
 }  // namespace
+
+void PDFDocument::leaveOutUnreadableImages(int page) const {
+    fz_context* ctx = context();
+    pdf_document* doc = doc_;
+    std::vector<int> owners{page};
+    std::unordered_set<int> seen{page};
+    while (!owners.empty()) {
+        const int owner = owners.back();
+        owners.pop_back();
+        const bool isPage = owner == page;
+        for (int index = 0;; ++index) {
+            int number = 0;
+            ResourceKind kind = ResourceKind::end;
+            try {
+                kind = mupdf::guarded(ctx, [doc, owner, isPage, index, &number](fz_context* c) {
+                    return resourceEntry(c, doc, owner, isPage, index, &number);
+                });
+            } catch (const PDFError&) {
+                break;
+            }
+            if (kind == ResourceKind::end) break;
+            if (number <= 0 || !seen.insert(number).second) continue;
+            if (kind == ResourceKind::container) owners.push_back(number);
+            if (kind != ResourceKind::image || !checkedImages_.insert(number).second) continue;
+            try {
+                mupdf::guarded(ctx, [doc, number](fz_context* c) { loadImage(c, doc, number); });
+            } catch (const PDFError&) {
+                try {
+                    mupdf::guarded(ctx, [doc, number](fz_context* c) { leaveOutImage(c, doc, number); });
+                } catch (const PDFError&) {
+                    // Left as it is, the image fails the drawing that meets it.
+                }
+            }
+        }
+    }
+}
 
 int PDFDocument::pageCount() const {
     checkThread();
@@ -414,6 +550,7 @@ int PDFDocument::pageCount() const {
         // in memory, and the entries that stand for a page but cannot be followed fail
         // when they are loaded.
         const int count = static_cast<int>(pages.size());
+        pageObjects_ = pages;
         std::vector<int> followable;
         for (const int number : pages)
             if (number > 0) followable.push_back(number);
@@ -457,6 +594,14 @@ std::shared_ptr<PDFPage> PDFDocument::loadPage(int index) const {
     const int inTree = treeIndex_.empty() ? index : treeIndex_[static_cast<std::size_t>(index)];
     if (inTree < 0) throw PDFError(name + " cannot be loaded: its entry in the page tree cannot be read");
     pdf_document* doc = doc_;
+    if (const int number = pageObjects_[static_cast<std::size_t>(index)]; number > 0) {
+        try {
+            mupdf::guarded(context(), [doc, number](fz_context* ctx) { settleDeepInheritance(ctx, doc, number); });
+        } catch (const PDFError&) {
+            // A page that cannot be settled is loaded as it is and fails on its own if it must.
+        }
+        leaveOutUnreadableImages(number);
+    }
     pdf_page* loaded = nullptr;
     try {
         loaded = mupdf::guarded(context(), [doc, inTree](fz_context* ctx) { return pdf_load_page(ctx, doc, inTree); });

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "image/RGBImage.h"
@@ -114,6 +115,11 @@ public:
 private:
     PDFDocument(std::shared_ptr<mupdf::ThreadContext> context, pdf_document* doc, std::filesystem::path path,
                 Options options);
+    // Takes the images that MuPDF cannot load (a width of 0, JPEG 2000 data of garbage)
+    // out of page object `page`'s resources and those of its forms, patterns and Type3
+    // fonts, in memory, so that the rest of the page draws: MuPDF fails the whole page
+    // at such an image. Each image is checked once per document.
+    void leaveOutUnreadableImages(int page) const;
     std::shared_ptr<mupdf::ThreadContext> context_;
     pdf_document* doc_;
     std::filesystem::path path_;
@@ -123,6 +129,10 @@ private:
     // Where each page sits in the tree MuPDF follows (-1: an entry that stands for a
     // page but cannot be followed); empty when that is the page's own index.
     mutable std::vector<int> treeIndex_;
+    // The object number of each page (0: an entry that cannot be followed).
+    mutable std::vector<int> pageObjects_;
+    // The images leaveOutUnreadableImages has checked.
+    mutable std::unordered_set<int> checkedImages_;
     // Whether MuPDF's page map was built (and must be released with the document).
     mutable bool pageTreeLoaded_ = false;
     std::optional<std::string> damage_;

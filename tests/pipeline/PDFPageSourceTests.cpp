@@ -184,3 +184,39 @@ TEST(PDFPageSource, APageThatDrawsTooMuchFailsWithTheErrorNamingIt) {
         }
     }
 }
+
+// An image that cannot be read loses only itself: the page draws, and its text before
+// and after the image is read.
+TEST(PDFPageSource, AnImageThatCannotBeReadLeavesTheRestOfThePage) {
+    const ScratchFolder folder;
+    struct Case {
+        const char* name;
+        std::string image;  // the image's dictionary entries
+        std::string data;
+    };
+    const std::string gray = "/ColorSpace /DeviceGray /BitsPerComponent 8";
+    const std::vector<Case> cases = {
+        {"seven bits per component", "/Width 8 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 7", std::string(56, '\x80')},
+        {"JPEG 2000 of garbage", "/Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode", "garbage garbage garbage"},
+        {"width 0", "/Width 0 /Height 8 " + gray, std::string(64, '\x80')},
+        {"negative width", "/Width -5 /Height 8 " + gray, std::string(64, '\x80')},
+        {"flate data of garbage", "/Width 8 /Height 8 /Filter /FlateDecode " + gray, "not flate data at all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestPage page{
+            .content = "BT /F1 12 Tf 10 80 Td (Before the picture) Tj ET q 50 0 0 20 10 40 cm /Im Do Q "
+                       "BT /F1 12 Tf 10 20 Td (After the picture) Tj ET",
+            .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> /XObject << /Im " +
+                         std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >>"};
+        const auto url = folder.write("image.pdf",
+                                      makePDF({page}, {ce::testing::streamObject("/Type /XObject /Subtype /Image " + c.image, c.data)}));
+        const PDFPageSource source(PDFDocument::open(url)->loadPage(0));
+        EXPECT_EQ(source.render(1).width, 200);
+        const auto text = source.textLayer();
+        ASSERT_TRUE(text.has_value());
+        ASSERT_EQ(text->lines.size(), 2u);
+        EXPECT_EQ(text->lines[0].text, "Before the picture");
+        EXPECT_EQ(text->lines[1].text, "After the picture");
+    }
+}

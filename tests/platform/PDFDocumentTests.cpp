@@ -254,3 +254,27 @@ TEST(PDFDocument, ATableOfZeroOffsetsIsRebuilt) {
     ASSERT_EQ(document->pageCount(), 2);
     EXPECT_EQ(document->loadPage(1)->cropBox(), (PDFRect{0, 0, 300, 400}));
 }
+
+// A page below 300 levels of page-tree nodes, its font resources held by the top node,
+// loads and reads its text; so does one whose parents go round in a circle.
+TEST(PDFDocument, APageBelowADeepOrCircularChainOfParentsReadsItsText) {
+    ScratchFolder folder;
+    const std::string font = "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    for (const bool circular : {false, true}) {
+        SCOPED_TRACE(circular ? "circular" : "deep");
+        const int depth = 300;
+        std::vector<std::string> objects;
+        for (int i = 0; i < depth; ++i) {
+            const int parent = i == 0 ? (circular ? 2 + depth : 2) : 2 + i;
+            objects.push_back("<< /Type /Pages /Kids [" + std::to_string(4 + i) + " 0 R] /Count 1 /Parent " +
+                              std::to_string(parent) + " 0 R" + (i == 0 ? " " + font : "") + " >>");
+        }
+        objects.push_back("<< /Type /Page /Parent " + std::to_string(2 + depth) + " 0 R /MediaBox [0 0 200 100] /Contents " +
+                          std::to_string(4 + depth) + " 0 R >>");
+        objects.push_back(ce::testing::streamObject("", "BT /F1 12 Tf 10 50 Td (Deep text) Tj ET"));
+        const std::string pdf = ce::testing::editPDF(makePDF({}, objects), "/Kids [] /Count 0", "/Kids [3 0 R] /Count 1");
+        auto document = PDFDocument::open(folder.write("deep.pdf", pdf));
+        ASSERT_EQ(document->pageCount(), 1);
+        EXPECT_EQ(PDFStructuredText::read(*document->loadPage(0)).text, u"Deep text\n");
+    }
+}
