@@ -79,27 +79,62 @@ void sortLikeFileManager(std::vector<fs::path>& paths) {
     for (auto& k : keyed) paths.push_back(std::move(k.second));
 }
 
-std::vector<fs::path> supportedFiles(const fs::path& folder, bool recursive) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    if (ec) return {};
-    for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        const fs::path& path = it->path();
+std::vector<fs::path> supportedFiles(const fs::path& folder, bool recursive) { return list(folder, recursive).files; }
+
+namespace {
+
+// Why an entry with a supported extension is not read as a document, or "" when it is a
+// regular file (or a link to one).
+std::string notARegularFile(const fs::directory_entry& entry) {
+    std::error_code error;
+    const fs::file_status status = entry.status(error);
+    if (error) {
+        std::error_code linkError;
+        const bool link = fs::is_symlink(entry.symlink_status(linkError));
+        return link ? "a link to nothing" : "cannot be read: " + error.message();
+    }
+    switch (status.type()) {
+        case fs::file_type::regular: return "";
+        case fs::file_type::fifo: return "not a regular file (a FIFO)";
+        case fs::file_type::socket: return "not a regular file (a socket)";
+        case fs::file_type::block:
+        case fs::file_type::character: return "not a regular file (a device)";
+        default: return "not a regular file";
+    }
+}
+
+void listInto(const fs::path& folder, bool recursive, Listing& listing) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    std::vector<fs::path> folders;
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        const fs::path& path = entry.path();
+        if (isHidden(path)) continue;
         std::error_code typeError;
-        const bool isDirectory = it->is_directory(typeError);
-        if (isHidden(path) || (isDirectory && (!recursive || isBundleFolder(path)))) {
-            if (isDirectory) it.disable_recursion_pending();
+        if (entry.is_directory(typeError)) {
+            // Links to folders are not followed, so a listing never loops.
+            if (recursive && !isBundleFolder(path) && !entry.is_symlink(typeError)) folders.push_back(path);
             continue;
         }
-        if (isDirectory) continue;
-        const bool regular = it->is_regular_file(typeError);
-        if (typeError || !regular || !isSupported(path)) continue;
-        found.push_back(path);
+        if (!isSupported(path)) continue;
+        std::string reason = notARegularFile(entry);
+        if (reason.empty()) listing.files.push_back(path);
+        else listing.unread.push_back({path, std::move(reason)});
     }
-    sortLikeFileManager(found);
-    return found;
+    if (error) listing.unread.push_back({folder, "the folder cannot be read: " + error.message()});
+    for (const fs::path& sub : folders) listInto(sub, recursive, listing);
+}
+
+}  // namespace
+
+Listing list(const fs::path& folder, bool recursive) {
+    Listing listing;
+    listInto(folder, recursive, listing);
+    sortLikeFileManager(listing.files);
+    std::sort(listing.unread.begin(), listing.unread.end(),
+              [](const Unlisted& a, const Unlisted& b) { return a.path < b.path; });
+    return listing;
 }
 
 }  // namespace ce::SupportedFiles

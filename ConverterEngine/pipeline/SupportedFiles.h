@@ -30,6 +30,23 @@ bool isSupported(const std::filesystem::path& url);
 // A folder that cannot be listed gives an empty list.
 std::vector<std::filesystem::path> supportedFiles(const std::filesystem::path& folder, bool recursive);
 
+// What a listing left out because it could not be read, with the reason as a phrase
+// ("the folder cannot be read: Permission denied").
+struct Unlisted {
+    std::filesystem::path path;
+    std::string reason;
+};
+
+// The same files as supportedFiles, with what was left out unread: the folder or a
+// sub-folder that cannot be listed, and entries with a supported extension that are no
+// regular file (a FIFO, a device, a link to nothing). Files in file-manager order, the
+// rest by path.
+struct Listing {
+    std::vector<std::filesystem::path> files;
+    std::vector<Unlisted> unread;
+};
+Listing list(const std::filesystem::path& folder, bool recursive);
+
 // Sorts paths the way a file manager lists them: locale collation with numeric ordering.
 void sortLikeFileManager(std::vector<std::filesystem::path>& paths);
 

@@ -136,6 +136,79 @@ TEST(DocumentConvert, PathsItCannotReadAreReportedNotFatal) {
     EXPECT_NE(contents(out / "good.md").find("Readable"), std::string::npos) << run.output;
 }
 
+TEST(DocumentConvert, WhatAFolderWalkCannotReadIsReported) {
+    const ScratchFolder folder;
+    fs::create_directories(folder.path() / "in" / "locked");
+    folder.write("in/good.pdf", textPDF("Readable words here"));
+    folder.write("in/locked/page.pdf", textPDF("Hidden away"));
+    ASSERT_EQ(::mkfifo((folder.path() / "in" / "pipe.pdf").c_str(), 0600), 0);
+    fs::create_symlink("gone.pdf", folder.path() / "in" / "dangling.pdf");
+    ::chmod((folder.path() / "in" / "locked").c_str(), 0);
+    const bool root = ::geteuid() == 0;  // root lists every folder
+
+    const DriverRun walked = convert("--out " + quoted(folder.path() / "out") + " " + quoted(folder.path() / "in"));
+    ::chmod((folder.path() / "in" / "locked").c_str(), 0700);
+    EXPECT_EQ(walked.status, 1) << walked.output;
+    const std::string in = (folder.path() / "in").string();
+    EXPECT_NE(walked.output.find("FAILED " + in + "/pipe.pdf: not a regular file (a FIFO)"), std::string::npos)
+        << walked.output;
+    EXPECT_NE(walked.output.find("FAILED " + in + "/dangling.pdf: a link to nothing"), std::string::npos)
+        << walked.output;
+    if (!root) {
+        EXPECT_NE(walked.output.find("FAILED " + in + "/locked: the folder cannot be read: Permission denied"),
+                  std::string::npos)
+            << walked.output;
+    }
+    EXPECT_NE(walked.output.find(root ? "4 documents, 2 converted, 2 failed;" : "4 documents, 1 converted, 3 failed;"),
+              std::string::npos)
+        << walked.output;
+
+    // Given directly, a FIFO is reported rather than waited on.
+    const DriverRun direct = convert("--out " + quoted(folder.path() / "out") + " " + quoted(folder.path() / "in" / "pipe.pdf"));
+    EXPECT_EQ(direct.status, 1) << direct.output;
+    EXPECT_NE(direct.output.find("pipe.pdf: not a regular file"), std::string::npos) << direct.output;
+}
+
+TEST(DocumentConvert, EachInputIsCountedOnce) {
+    const ScratchFolder folder;
+    const auto zero = folder.write("zero.pdf", "");
+    const DriverRun run =
+        convert("--out " + quoted(folder.path() / "o") + " " + quoted(zero) + " " + quoted(folder.path() / "missing.pdf"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("2 documents, 0 converted, 2 failed;"), std::string::npos) << run.output;
+}
+
+TEST(DocumentConvert, NamesArePrintedWithControlCharactersEscaped) {
+    const ScratchFolder folder;
+    const auto file = folder.write("two\nlines\x1b[31m\a.pdf", textPDF("Some words"));
+    const DriverRun run = convert("--out " + quoted(folder.path() / "out") + " " + quoted(file));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("two\\nlines\\x1B[31m\\x07.pdf: 1 pages"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\a'), std::string::npos) << run.output;
+}
+
+TEST(DocumentConvert, BadNumbersAreRefusedWithTheUsage) {
+    const ScratchFolder folder;
+    const auto text = folder.write("text.pdf", textPDF("Some words"));
+    struct Case {
+        const char* name;
+        const char* arguments;
+        int status;
+    };
+    for (const Case& c : {Case{"pages past int", "--pages 1-2147483648", 2}, Case{"pages from zero", "--pages 0-3", 2},
+                          Case{"pages backwards", "--pages 3-2", 2}, Case{"pages without dash", "--pages 3", 2},
+                          Case{"pages with sign", "--pages +1-2", 2}, Case{"documents zero", "--documents 0", 2},
+                          Case{"documents negative", "--documents -1", 2}, Case{"documents word", "--documents abc", 2},
+                          Case{"documents trailing", "--documents 2x", 2},
+                          Case{"good numbers", "--documents 3 --pages 1-2147483647", 0}}) {
+        SCOPED_TRACE(c.name);
+        const DriverRun run = convert(std::string(c.arguments) + " --out " + quoted(folder.path() / "out") + " " + quoted(text));
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(run.output.find("usage: document-convert") != std::string::npos, c.status == 2) << run.output;
+    }
+}
+
 TEST(DocumentConvert, ExitsNonZeroWhenNothingConverted) {
     const ScratchFolder folder;
     const std::string good = textPDF("Some words");

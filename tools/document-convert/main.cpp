@@ -8,22 +8,28 @@
 //                    [--no-pictures] FILE|FOLDER...
 //
 // Documents of the same base name are named apart as export does (OutputPlan.h), files
-// found in folders keep their sub-folders. A path that cannot be read, a document that
-// cannot be converted or written, and a document whose every page failed are reported;
+// found in folders keep their sub-folders. A path that cannot be read (also a folder or
+// sub-folder that cannot be listed, a FIFO, a link to nothing), a document that cannot
+// be converted or written, and a document whose every page failed are reported, each
+// input counted once; names are printed with control characters escaped;
 // a document written without any text or picture counts as converted and is named.
 // The exit status is 1 when any of those failures happened or no document gave text or
 // pictures, 2 for bad arguments.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "OutputPlan.h"
+#include "TerminalText.h"
 
 #include "core/ConversionError.h"
 #include "core/ErrorDescription.h"
@@ -32,6 +38,7 @@
 #include "output/ResultExport.h"
 #include "pipeline/DocumentConverter.h"
 #include "pipeline/PlatformServices.h"
+#include "pipeline/SupportedFiles.h"
 #include "platform/OpenMPRuntime.h"
 #include "platform/ProcessMemory.h"
 
@@ -58,6 +65,14 @@ struct Arguments {
     std::exit(2);
 }
 
+// A whole positive decimal number that fits an int, or nothing.
+std::optional<int> positiveNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    return value;
+}
+
 Arguments parse(int argc, char** argv) {
     Arguments a;
     for (int i = 1; i < argc; ++i) {
@@ -79,13 +94,18 @@ Arguments parse(int argc, char** argv) {
         } else if (arg == "--models") {
             a.models = fs::path(value());
         } else if (arg == "--documents") {
-            a.documents = std::atoi(value().c_str());
+            const auto documents = positiveNumber(value());
+            if (!documents) usage("--documents takes a whole number of 1 or more");
+            a.documents = *documents;
         } else if (arg == "--pages") {
             const std::string range = value();
             const auto dash = range.find('-');
-            if (dash == std::string::npos) usage("--pages takes FIRST-LAST (1-based)");
-            a.options.pageRange = PageRange{std::atoi(range.substr(0, dash).c_str()) - 1,
-                                            std::atoi(range.substr(dash + 1).c_str()) - 1};
+            const auto first = positiveNumber(std::string_view(range).substr(0, dash));
+            const auto last = dash == std::string::npos ? std::nullopt
+                                                        : positiveNumber(std::string_view(range).substr(dash + 1));
+            if (!first || !last || *first > *last)
+                usage("--pages takes FIRST-LAST, whole numbers from 1 with FIRST at most LAST");
+            a.options.pageRange = PageRange{*first - 1, *last - 1};
         } else if (arg == "--force-ocr") {
             a.options.forceOCR = true;
         } else if (arg == "--no-pictures") {
@@ -100,10 +120,13 @@ Arguments parse(int argc, char** argv) {
     return a;
 }
 
+std::string shown(const fs::path& path) { return TerminalText::escaped(path.string()); }
+
 // The documents to convert, each with its sub-folder: files given directly, then the
 // supported files below each given folder, labelled with their folder's path relative
 // to the given folder's parent. A path given twice is converted once. Paths that
-// cannot be read are reported and counted in `unreadable`.
+// cannot be read (a given path, a folder or sub-folder that cannot be listed, a FIFO or
+// a link to nothing among the files) are reported and counted in `unreadable`.
 std::vector<OutputPlan::Source> gather(const std::vector<fs::path>& inputs, int& unreadable) {
     std::vector<OutputPlan::Source> sources;
     std::set<fs::path> seen;
@@ -118,15 +141,26 @@ std::vector<OutputPlan::Source> gather(const std::vector<fs::path>& inputs, int&
         const fs::file_status status = fs::status(input, ec);
         if (ec) {
             ++unreadable;
-            std::printf("FAILED %s: %s\n", input.c_str(), ec.message().c_str());
+            std::printf("FAILED %s: %s\n", shown(input).c_str(), ec.message().c_str());
             continue;
         }
         if (!fs::is_directory(status)) {
-            add(input, "");
+            if (fs::is_regular_file(status)) {
+                add(input, "");
+            } else {
+                // Opening a FIFO would wait for a writer.
+                ++unreadable;
+                std::printf("FAILED %s: not a regular file\n", shown(input).c_str());
+            }
             continue;
         }
-        const std::vector<fs::path> found = DocumentConverter::supportedFiles(input, true);
-        if (found.empty()) std::printf("no PDFs or images in %s\n", input.c_str());
+        const SupportedFiles::Listing listing = SupportedFiles::list(input, true);
+        for (const SupportedFiles::Unlisted& skipped : listing.unread) {
+            ++unreadable;
+            std::printf("FAILED %s: %s\n", shown(skipped.path).c_str(), skipped.reason.c_str());
+        }
+        const std::vector<fs::path>& found = listing.files;
+        if (found.empty() && listing.unread.empty()) std::printf("no PDFs or images in %s\n", shown(input).c_str());
         fs::path folder = input.lexically_normal();
         if (folder.filename().empty()) folder = folder.parent_path();  // "in/" names the folder "in"
         const fs::path parent = folder.parent_path();
@@ -144,8 +178,9 @@ int main(int argc, char** argv) {
     OpenMPRuntime::ensurePassiveWait(argv);
     ProcessMemory::boundArenas();
     const Arguments args = parse(argc, argv);
-    int failedDocuments = 0;
-    const std::vector<OutputPlan::Source> sources = gather(args.inputs, failedDocuments);
+    int unreadable = 0;
+    const std::vector<OutputPlan::Source> sources = gather(args.inputs, unreadable);
+    int failedDocuments = unreadable;
     const std::vector<OutputPlan::Target> targets = OutputPlan::plan(sources, args.out);
     std::vector<fs::path> files;
     for (const OutputPlan::Source& source : sources) files.push_back(source.file);
@@ -161,7 +196,7 @@ int main(int argc, char** argv) {
     converter.convertBatch(files, args.options, args.documents, {}, [&](BatchItem item) {
         if (auto* error = std::get_if<std::exception_ptr>(&item.result)) {
             ++failedDocuments;
-            std::printf("FAILED %s: %s\n", item.url.c_str(), describeError(*error).c_str());
+            std::printf("FAILED %s: %s\n", shown(item.url).c_str(), TerminalText::escaped(describeError(*error)).c_str());
             return;
         }
         const ConversionResult& result = std::get<ConversionResult>(item.result);
@@ -176,7 +211,8 @@ int main(int argc, char** argv) {
             if (page.failure) {
                 ++failedPages;
                 ++failedHere;
-                std::printf("  page %d of %s failed: %s\n", page.index + 1, item.url.filename().c_str(), page.failure->c_str());
+                std::printf("  page %d of %s failed: %s\n", page.index + 1, shown(item.url.filename()).c_str(),
+                            TerminalText::escaped(*page.failure).c_str());
             } else if (page.usedOCR) {
                 ++ocrPages;
                 ocrSeconds += seconds;
@@ -190,7 +226,7 @@ int main(int argc, char** argv) {
         if (failedHere == pageCount) {
             // Nothing of the document converted: no output that would pass for a result.
             ++failedDocuments;
-            std::printf("FAILED %s: all %d pages failed\n", item.url.c_str(), pageCount);
+            std::printf("FAILED %s: all %d pages failed\n", shown(item.url).c_str(), pageCount);
             return;
         }
         const OutputPlan::Target& target = targets[static_cast<std::size_t>(item.index)];
@@ -198,18 +234,25 @@ int main(int argc, char** argv) {
             const auto written = ResultExport::write(result, args.format, target.directory, target.baseName, {});
             ++convertedDocuments;
             if (!hasContent) ++emptyDocuments;
-            std::printf("%s: %d pages", item.url.c_str(), pageCount);
+            std::printf("%s: %d pages", shown(item.url).c_str(), pageCount);
             if (failedHere > 0) std::printf(" (%d failed)", failedHere);
-            std::printf(" in %.2f s -> %zu files in %s as %s\n", result.seconds, written.size(), target.directory.c_str(),
-                        target.baseName.c_str());
-            if (!hasContent) std::printf("  %s: no text or pictures found\n", item.url.filename().c_str());
+            std::printf(" in %.2f s -> %zu files in %s as %s\n", result.seconds, written.size(),
+                        shown(target.directory).c_str(), TerminalText::escaped(target.baseName).c_str());
+            if (!hasContent) std::printf("  %s: no text or pictures found\n", shown(item.url.filename()).c_str());
+        } catch (const fs::filesystem_error& e) {
+            // One sentence: where and why, not the library's "filesystem error: ..." text.
+            ++failedDocuments;
+            std::printf("FAILED writing %s: cannot write %s: %s\n", shown(item.url).c_str(), shown(e.path1()).c_str(),
+                        e.code().message().c_str());
         } catch (const std::exception& e) {
             ++failedDocuments;
-            std::printf("FAILED writing %s: %s\n", item.url.c_str(), e.what());
+            std::printf("FAILED writing %s: %s\n", shown(item.url).c_str(), TerminalText::escaped(e.what()).c_str());
         }
     });
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("\n%zu documents, %d converted", sources.size(), convertedDocuments);
+    // Every input counts once: those that could not be read are not among the sources.
+    std::printf("\n%zu documents, %d converted", sources.size() + static_cast<std::size_t>(unreadable),
+                convertedDocuments);
     if (emptyDocuments > 0) std::printf(" (%d with no text or pictures)", emptyDocuments);
     std::printf(", %d failed; %d text-layer pages, %d recognised pages, %d failed pages; %.2f s\n", failedDocuments,
                 textPages, ocrPages, failedPages, wall);
