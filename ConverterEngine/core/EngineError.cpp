@@ -2,19 +2,22 @@
 
 namespace ce {
 
-EngineError::EngineError(Kind kind, std::string detail, const std::string& text)
-    : std::runtime_error(text), kind_(kind), detail_(std::move(detail)) {}
+EngineError::EngineError(Kind kind, std::string detail, const std::string& text, std::string reason)
+    : std::runtime_error(reason.empty() ? text : text + ": " + reason),
+      kind_(kind),
+      detail_(std::move(detail)),
+      reason_(std::move(reason)) {}
 
 EngineError EngineError::modelMissing(const std::string& path) {
     return {Kind::modelMissing, path, "model not found: " + path};
 }
 
-EngineError EngineError::unreadableInput(const std::filesystem::path& url) {
-    return {Kind::unreadableInput, url.string(), "cannot read input: " + url.string()};
+EngineError EngineError::unreadableInput(const std::filesystem::path& url, const std::string& reason) {
+    return {Kind::unreadableInput, url.string(), "cannot read input: " + url.string(), reason};
 }
 
-EngineError EngineError::inputTooLarge(const std::filesystem::path& url) {
-    return {Kind::inputTooLarge, url.string(), "image too large to convert: " + url.string()};
+EngineError EngineError::inputTooLarge(const std::filesystem::path& url, const std::string& reason) {
+    return {Kind::inputTooLarge, url.string(), "image too large to convert: " + url.string(), reason};
 }
 
 EngineError EngineError::modelOutput(const std::string& detail) {

@@ -105,7 +105,12 @@ std::vector<DocumentConversion::PageFactory> DocumentConverter::pageSources(cons
             try {
                 page = std::make_shared<const ImagePage>(url, 0);
             } catch (const EngineError& error) {
-                throw ConversionError(ConversionError::Kind::unreadable, url, error.what());
+                // "cannot read scan.png: <why>", the path not said twice.
+                const bool tooLarge = error.kind() == EngineError::Kind::inputTooLarge;
+                throw ConversionError(ConversionError::Kind::unreadable, url,
+                                      tooLarge ? "the image is too large to convert" +
+                                                     (error.reason().empty() ? "" : " (" + error.reason() + ")")
+                                               : error.reason());
             }
             factories.push_back([page] { return openedImage(page); });
             return factories;

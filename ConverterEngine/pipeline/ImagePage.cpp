@@ -81,7 +81,9 @@ ImagePage::ImagePage(const std::filesystem::path& url, int index) {
     long long w = std::max(0LL, info.pixelWidth);
     long long h = std::max(0LL, info.pixelHeight);
     if (info.decodedWhole && static_cast<double>(w) * static_cast<double>(h) > maxWholeFramePixels)
-        throw EngineError::inputTooLarge(url);
+        throw EngineError::inputTooLarge(url, "a GIF, HEIF or interlaced PNG is decoded whole, up to " +
+                                                  std::to_string(static_cast<long long>(maxWholeFramePixels)) +
+                                                  " pixels");
     const long long orientation = info.orientation.value_or(1);
     RGBImage frame = upright(ImageFile::decode(url, index, reducedSide(w, h)), orientation);
     if (frame.width < 1 || frame.height < 1) throw EngineError::unreadableInput(url);

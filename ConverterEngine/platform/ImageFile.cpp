@@ -13,6 +13,7 @@
 #include <stb/stb_image.h>
 
 #include "core/EngineError.h"
+#include "core/Log.h"
 #include "platform/Vips.h"
 
 namespace ce::ImageFile {
@@ -21,10 +22,20 @@ namespace {
 
 using Path = std::filesystem::path;
 
-[[noreturn]] void unreadable(const Path& path) {
-    // libvips' error buffer exists only once it has started (a bad BMP may come first).
-    if (vips::ready()) vips_error_clear();
-    throw EngineError::unreadableInput(path);
+// Why a file is unreadable, as the error says it.
+constexpr const char* notAnImage = "not an image of a kind this converter reads";
+constexpr const char* undecodable = "its image data cannot be decoded";
+constexpr const char* endsEarly = "the file ends before its image data does";
+
+[[noreturn]] void unreadable(const Path& path, const char* reason = undecodable) {
+    // libvips' error buffer exists only once it has started (a bad BMP may come first);
+    // its text goes to the log, the error says why in plain words.
+    if (vips::ready()) {
+        if (const char* buffer = vips_error_buffer(); buffer && *buffer)
+            Log::info(Log::Category::engine, {"libvips: ", Log::privateValue(buffer)});
+        vips_error_clear();
+    }
+    throw EngineError::unreadableInput(path, reason);
 }
 
 // The first `count` bytes of the file (fewer when it is shorter).
@@ -101,9 +112,9 @@ void readBMPResolution(const std::vector<std::uint8_t>& bytes, FrameInfo& info) 
 }
 
 vips::Ref<VipsSource> openSource(const Path& path) {
-    if (!vips::ready()) unreadable(path);
+    if (!vips::ready()) unreadable(path, notAnImage);
     vips::Ref<VipsSource> source(vips_source_new_from_file(path.c_str()));
-    if (!source) unreadable(path);
+    if (!source) unreadable(path, notAnImage);
     return source;
 }
 
@@ -124,18 +135,26 @@ bool isImageFormat(const std::string& loader) {
     return false;
 }
 
+bool isJPEG(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+}
+
+// Truncated data is an error rather than a frame with a grey or black remainder, except
+// in a JPEG: its decoder fills in what the file lacks (often no more than the end marker),
+// so a JPEG shows what it holds.
+VipsFailOn failOn(const Path& path) { return isJPEG(head(path, 3)) ? VIPS_FAIL_ON_NONE : VIPS_FAIL_ON_TRUNCATED; }
+
 // The frame's header (pixels are read lazily, top to bottom, when asked for).
 vips::Image openFrame(const Path& path, int index) {
     vips::Ref<VipsSource> source = openSource(path);
-    // Truncated data is an error rather than a frame with a grey or black remainder.
+    const VipsFailOn fail = failOn(path);
     vips::Image image(index > 0 ? vips_image_new_from_source(source.get(), "", "page", index, "access",
-                                                             VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_TRUNCATED,
-                                                             nullptr)
+                                                             VIPS_ACCESS_SEQUENTIAL, "fail_on", fail, nullptr)
                                 : vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL,
-                                                             "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr));
-    if (!image) unreadable(path);
-    if (!isImageFormat(loaderName(image.get()))) unreadable(path);
-    if (index > 0 && index >= vips_image_get_n_pages(image.get())) unreadable(path);
+                                                             "fail_on", fail, nullptr));
+    if (!image) unreadable(path, notAnImage);
+    if (!isImageFormat(loaderName(image.get()))) unreadable(path, notAnImage);
+    if (index > 0 && index >= vips_image_get_n_pages(image.get())) unreadable(path, "the file has no such frame");
     return image;
 }
 
@@ -218,7 +237,7 @@ RGBImage decodePlainBMPReduced(const Path& path, const PlainBMP& bmp, int maxSid
     const int th = std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * factor)));
     const std::size_t rowBytes = static_cast<std::size_t>((w * bmp.bytesPerPixel + 3) / 4 * 4);
     std::ifstream file(path, std::ios::binary);
-    if (!file.seekg(bmp.dataOffset)) unreadable(path);
+    if (!file.seekg(bmp.dataOffset)) unreadable(path, endsEarly);
 
     std::vector<int> column(static_cast<std::size_t>(w));
     std::vector<std::uint64_t> columnPixels(static_cast<std::size_t>(tw), 0);
@@ -246,7 +265,8 @@ RGBImage decodePlainBMPReduced(const Path& path, const PlainBMP& bmp, int maxSid
     };
     const bool bottomUp = bmp.height > 0;
     for (std::int64_t stored = 0; stored < h; ++stored) {
-        if (!file.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(rowBytes))) unreadable(path);
+        if (!file.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(rowBytes)))
+            unreadable(path, endsEarly);
         const std::int64_t y = bottomUp ? h - 1 - stored : stored;
         const int ty = static_cast<int>(y * th / h);
         if (ty != target) {
@@ -271,7 +291,9 @@ RGBImage decodeBMP(const Path& path, int maxSide) {
         // stb_image decodes whole; a frame over the budget is reduced while it is read,
         // and one of a kind read only whole is refused rather than held in full.
         const auto bmp = plainBMP(head(path, 64));
-        if (!bmp) throw EngineError::inputTooLarge(path);
+        if (!bmp)
+            throw EngineError::inputTooLarge(
+                path, "a BMP that is not 24- or 32-bit uncompressed is decoded whole, up to 16 million pixels");
         return decodePlainBMPReduced(path, *bmp, maxSide);
     }
     int width = 0, height = 0, channels = 0;
@@ -298,7 +320,7 @@ int frameCount(const Path& path) {
     const auto bytes = head(path, 64);
     if (isBMP(bytes)) {
         int width = 0, height = 0, channels = 0;
-        if (!stbi_info(path.c_str(), &width, &height, &channels)) unreadable(path);
+        if (!stbi_info(path.c_str(), &width, &height, &channels)) unreadable(path, notAnImage);
         return 1;
     }
     const vips::Image image = openFrame(path, 0);
@@ -310,12 +332,12 @@ FrameInfo frameInfo(const Path& path, int index) {
     const auto bytes = head(path, 64);
     if (isBMP(bytes)) {
         int width = 0, height = 0, channels = 0;
-        if (index != 0 || !stbi_info(path.c_str(), &width, &height, &channels)) unreadable(path);
+        if (index != 0 || !stbi_info(path.c_str(), &width, &height, &channels)) unreadable(path, notAnImage);
         // stb reports the stored height, negative for rows stored top-down.
         info.pixelWidth = std::abs(static_cast<long long>(width));
         info.pixelHeight = std::abs(static_cast<long long>(height));
         readBMPResolution(bytes, info);
-        if (const auto bmp = plainBMP(bytes); bmp && !holdsRows(path, *bmp)) unreadable(path);
+        if (const auto bmp = plainBMP(bytes); bmp && !holdsRows(path, *bmp)) unreadable(path, endsEarly);
         return info;
     }
     const vips::Image image = openFrame(path, index);
@@ -332,7 +354,7 @@ FrameInfo frameInfo(const Path& path, int index) {
     const std::string loader = loaderName(image.get());
     info.decodedWhole = loader.starts_with("gifload") || loader.starts_with("heifload");
     if (isPNG(bytes)) {
-        if (!pngIsComplete(path)) unreadable(path);
+        if (!pngIsComplete(path)) unreadable(path, endsEarly);
         readPNGResolution(path, info);
         // The IHDR's interlace method: Adam7 rows can only be put together in memory.
         info.decodedWhole = bytes.size() > 28 && bytes[28] != 0;
@@ -342,7 +364,7 @@ FrameInfo frameInfo(const Path& path, int index) {
 
 RGBImage decode(const Path& path, int index, int maxSide) {
     if (isBMP(head(path, 2))) {
-        if (index != 0) unreadable(path);
+        if (index != 0) unreadable(path, "the file has no such frame");
         return decodeBMP(path, maxSide);
     }
     if (maxSide <= 0) {
@@ -352,7 +374,8 @@ RGBImage decode(const Path& path, int index, int maxSide) {
     openFrame(path, index);  // checks the format and that the frame exists
     vips::Ref<VipsSource> source = openSource(path);
     // Single-image loaders know no page option, so it is only named for later frames.
-    const std::string options = "fail_on=truncated" + (index > 0 ? ",page=" + std::to_string(index) : std::string());
+    const std::string options = std::string(failOn(path) == VIPS_FAIL_ON_NONE ? "fail_on=none" : "fail_on=truncated") +
+                                (index > 0 ? ",page=" + std::to_string(index) : std::string());
     vips::Image reduced;
     if (vips_thumbnail_source(source.get(), reduced.out(), maxSide, "height", maxSide, "size", VIPS_SIZE_DOWN,
                               "no_rotate", TRUE, "option_string", options.c_str(), nullptr) != 0)

@@ -14,6 +14,7 @@
 #include <tesseract/resultiterator.h>
 
 #include "core/EngineError.h"
+#include "platform/LibraryMessages.h"
 #include "platform/TesseractLanguages.h"
 
 namespace ce {
@@ -203,12 +204,15 @@ PixPtr flattenedPage(Pix* page) {
 
 // The caller's image as Tesseract reads it: reduced to Tesseract's size limit when a
 // side exceeds it (positions are normalised to the image, so boxes come back in the
-// caller's frame either way).
+// caller's frame either way); none when the reduced image would be under a pixel across.
 PixPtr readableImage(const RecognizerImage& image) {
     PixPtr pix = pixOf(image);
     const int longer = std::max(image.width, image.height);
     if (longer <= maxTesseractSide) return pix;
     const auto factor = static_cast<l_float32>(maxTesseractSide) / static_cast<l_float32>(longer);
+    // So long and thin that, brought within the limit, it would be less than a pixel
+    // across: nothing in it can be read.
+    if (static_cast<l_float32>(std::min(image.width, image.height)) * factor < 1) return {};
     PixPtr reduced(pixScale(pix.get(), factor, factor));
     if (!reduced || pixGetWidth(reduced.get()) > maxTesseractSide || pixGetHeight(reduced.get()) > maxTesseractSide)
         throw EngineError::textRecognition("the image is too large to be recognised");
@@ -279,6 +283,7 @@ const TesseractRecognizer& TesseractRecognizer::shared() {
 }
 
 std::vector<RecognizedLine> TesseractRecognizer::recognize(const RecognizerImage& image, const Request& request) const {
+    LibraryMessages::routeToLog();
     if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
         (image.channels != 1 && image.channels != 3))
         throw EngineError::textRecognition("the image cannot be read");
@@ -296,6 +301,7 @@ std::vector<RecognizedLine> TesseractRecognizer::recognize(const RecognizerImage
     // whole paragraphs are lost; clean and scanned pages read the same either way.
     // Strips are crops of a page already read and keep the plain global threshold.
     const PixPtr pix = readableImage(image);
+    if (!pix) return {};
     const int width = pixGetWidth(pix.get()), height = pixGetHeight(pix.get());
     const bool page = request.layout == Layout::page && std::min(width, height) >= minFlattenedSide;
     api.SetVariable("thresholding_method", "0");

@@ -1,10 +1,15 @@
 #include "testsupport/LargeImages.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
+#include <jpeglib.h>
 #include <zlib.h>
 
 namespace ce::LargeImages {
@@ -67,6 +72,37 @@ void writeOneColourPNG(const std::filesystem::path& path, std::uint32_t width, s
     if (status != Z_STREAM_END) throw std::runtime_error("deflate failed");
     writeChunk(file, "IEND", "");
     if (!file.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeBarsJPEG(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int cutBytes) {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 75, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(width);
+    while (info.next_scanline < info.image_height) {
+        const bool bar = info.next_scanline % 32 >= 12 && info.next_scanline % 32 < 20;
+        for (std::uint32_t x = 0; x < width; ++x) row[x] = bar && x % 64 < 48 ? 30 : 235;
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const std::size_t kept = size - std::min<std::size_t>(size, static_cast<std::size_t>(std::max(0, cutBytes)));
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(kept));
+    std::free(buffer);
+    if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace ce::LargeImages

@@ -13,4 +13,10 @@ namespace ce::LargeImages {
 void writeOneColourPNG(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int channels,
                        std::uint8_t value);
 
+// Writes a width x height baseline JPEG (grey, quality 75) of dark bars across a light
+// ground, one bar every 32 rows, written row by row; the last `cutBytes` bytes of the file
+// (its end marker is the last two) are left out. Throws std::runtime_error when the file
+// cannot be written.
+void writeBarsJPEG(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int cutBytes = 0);
+
 }  // namespace ce::LargeImages

@@ -265,4 +265,21 @@ inline std::string makeBMP(int width, int height, const std::vector<std::uint8_t
            littleEndian32(54) + info + rows;
 }
 
+// A grey 8-bit TIFF of one strip with the given compression tag (1 = none), whose strip
+// offset points `stripAt` bytes into the file (past its end when beyond the data).
+inline std::string makeTIFF(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
+                            std::uint32_t stripAt = 0) {
+    auto entry = [](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+        return std::string{static_cast<char>(tag), static_cast<char>(tag >> 8), static_cast<char>(type), '\0',
+                           '\1', '\0', '\0', '\0'} +
+               littleEndian32(value);
+    };
+    const std::uint32_t dataAt = 8 + 2 + 9 * 12 + 4;
+    const std::string ifd = std::string("\x09\0", 2) + entry(256, 4, width) + entry(257, 4, height) +
+                            entry(258, 3, 8) + entry(259, 3, compression) + entry(262, 3, 1) +
+                            entry(273, 4, stripAt ? stripAt : dataAt) + entry(277, 3, 1) + entry(278, 4, height) +
+                            entry(279, 4, width * height) + littleEndian32(0);
+    return std::string("II*\0", 4) + littleEndian32(8) + ifd + std::string(std::size_t{width} * height, '\xf0');
+}
+
 }  // namespace ce::testing

@@ -52,7 +52,7 @@ TEST(DamagedFiles, AnImageOfOneFrameThatCannotBeDecodedFailsTheDocument) {
         FAIL() << "the document did not fail";
     } catch (const ConversionError& error) {
         EXPECT_EQ(error.kind(), ConversionError::Kind::unreadable);
-        EXPECT_NE(std::string(error.what()).find("cannot read huge.png: cannot read input"), std::string::npos)
-            << error.what();
+        // One sentence: the file's name and why, the path not repeated.
+        EXPECT_EQ(std::string(error.what()), "cannot read huge.png: its image data cannot be decoded");
     }
 }

@@ -209,6 +209,56 @@ TEST(ImagePageFile, HugeFramesAreDecodedReduced) {
     }
 }
 
+// A JPEG whose file stops before its end marker holds every row: it is decoded, and the
+// same way every time, whether read whole or reduced while it is read.
+TEST(ImagePageFile, JPEGsMissingTheirLastBytesAreDecodedAlike) {
+    ScratchFolder folder;
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+    };
+    for (const Case& c : {Case{"read whole", 400, 320}, Case{"read reduced", 5000, 4000}}) {
+        SCOPED_TRACE(c.name);
+        const auto whole = folder.path() / "whole.jpg";
+        const auto cut = folder.path() / "cut.jpg";
+        LargeImages::writeBarsJPEG(whole, c.width, c.height);
+        LargeImages::writeBarsJPEG(cut, c.width, c.height, 2);
+        const RGBImage expected = ImagePage(whole, 0).original();
+        for (int run = 0; run < 6; ++run) {
+            const ImagePage page(cut, 0);
+            EXPECT_EQ(page.pixelWidth(), c.width);
+            ASSERT_EQ(page.original(), expected) << "run " << run;
+        }
+    }
+}
+
+// Strip data that cannot be decoded is never shown as pixels: the frame is unreadable,
+// read whole or reduced.
+TEST(ImagePageFile, TIFFStripsThatCannotBeDecodedAreUnreadable) {
+    ScratchFolder folder;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"unknown compression", makeTIFF(64, 48, 12345)},
+                          Case{"strip past the end", makeTIFF(64, 48, 1, 1'000'000)},
+                          Case{"reduced, unknown compression", makeTIFF(5000, 4000, 12345)},
+                          Case{"reduced, strip past the end", makeTIFF(5000, 4000, 1, 100'000'000)}}) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.write("strips.tif", c.bytes);
+        for (int run = 0; run < 4; ++run) {
+            try {
+                ImagePage(file, 0);
+                ADD_FAILURE() << "decoded in run " << run;
+            } catch (const EngineError& error) {
+                EXPECT_EQ(error.kind(), EngineError::Kind::unreadableInput) << error.what();
+                EXPECT_EQ(error.reason(), "its image data cannot be decoded");
+            }
+        }
+    }
+    EXPECT_NO_THROW(ImagePage(folder.write("sound.tif", makeTIFF(64, 48, 1)), 0));
+}
+
 // A 54-byte header declaring 23000 x 23000 pixels stored top-down (a negative height)
 // is refused, not decoded at full size from rows the file does not hold.
 TEST(ImagePageFile, BMPHeadersAreHeldToTheirRows) {

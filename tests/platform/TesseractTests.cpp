@@ -256,7 +256,9 @@ TEST(TesseractRecognizer, ImagesOfAnySizeAreRead) {
         int width, height;
     };
     for (const Size& size : {Size{"one pixel", 1, 1}, Size{"two pixels", 2, 2}, Size{"thin row", 400, 1},
-                             Size{"thin column", 1, 400}, Size{"long thin row", 40000, 2}}) {
+                             Size{"thin column", 1, 400}, Size{"long thin row", 40000, 2},
+                             Size{"row under a pixel once within the limit", 200000, 1},
+                             Size{"column under a pixel once within the limit", 1, 200000}}) {
         SCOPED_TRACE(size.name);
         const GrayRaster blank = GrayRaster::filled(size.width, size.height, 255);
         EXPECT_TRUE(TesseractRecognizer::shared()
