@@ -1,5 +1,8 @@
 #include "core/Records.h"
 
+#include <cmath>
+#include <limits>
+
 namespace ce {
 
 namespace {
@@ -11,6 +14,28 @@ Enum fromRaw(const nlohmann::json& in, FromRaw fromRawValue, const char* type) {
     const auto value = fromRawValue(raw);
     if (!value) throw RecordError(std::string("bad record: unknown ") + type + " \"" + raw + "\"");
     return *value;
+}
+
+// The whole number under `key`, checked: a fraction, or a number outside int's range
+// (1e20, 2^40), is refused rather than converted.
+int integer(const nlohmann::json& in, const char* key) {
+    const nlohmann::json& value = in.at(key);
+    constexpr auto low = static_cast<double>(std::numeric_limits<int>::min());
+    constexpr auto high = static_cast<double>(std::numeric_limits<int>::max());
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return static_cast<int>(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return static_cast<int>(number);
+    } else if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (number >= low && number <= high && std::trunc(number) == number) return static_cast<int>(number);
+    } else {
+        throw RecordError(std::string("bad record: \"") + key + "\" is not a number");
+    }
+    throw RecordError(std::string("bad record: \"") + key + "\" is not a whole number within range");
 }
 
 // Clusters nest one level in practice; a record nested deeper than this is refused before
@@ -53,7 +78,7 @@ void to_json(nlohmann::json& out, const TextCell& cell) {
 }
 
 void from_json(const nlohmann::json& in, TextCell& cell) {
-    cell.index = in.at("index").get<int>();
+    cell.index = integer(in, "index");
     cell.text = in.at("text").get<std::string>();
     cell.bbox = in.at("bbox").get<BBox>();
     cell.confidence = in.at("confidence").get<double>();
@@ -75,7 +100,7 @@ void from_json(const nlohmann::json& in, Cluster& cluster) {
         Depth() { ++clusterDepth; }
         ~Depth() { --clusterDepth; }
     } depth;
-    cluster.id = in.at("id").get<int>();
+    cluster.id = integer(in, "id");
     cluster.label = in.at("label").get<DocLabel>();
     cluster.bbox = in.at("bbox").get<BBox>();
     cluster.confidence = in.at("confidence").get<double>();
@@ -88,7 +113,7 @@ void to_json(nlohmann::json& out, const LayoutRegion& region) {
 }
 
 void from_json(const nlohmann::json& in, LayoutRegion& region) {
-    region.id = in.at("id").get<int>();
+    region.id = integer(in, "id");
     region.label = in.at("label").get<DocLabel>();
     region.bbox = in.at("bbox").get<BBox>();
     region.confidence = in.at("confidence").get<double>();
@@ -105,10 +130,10 @@ void from_json(const nlohmann::json& in, TableCellItem& cell) {
     const auto box = in.find("bbox");
     cell.bbox = box == in.end() ? std::nullopt : std::optional<BBox>(box->get<BBox>());
     cell.text = in.at("text").get<std::string>();
-    cell.startRow = in.at("startRow").get<int>();
-    cell.endRow = in.at("endRow").get<int>();
-    cell.startCol = in.at("startCol").get<int>();
-    cell.endCol = in.at("endCol").get<int>();
+    cell.startRow = integer(in, "startRow");
+    cell.endRow = integer(in, "endRow");
+    cell.startCol = integer(in, "startCol");
+    cell.endCol = integer(in, "endCol");
     cell.columnHeader = in.at("columnHeader").get<bool>();
     cell.rowHeader = in.at("rowHeader").get<bool>();
     cell.rowSection = in.at("rowSection").get<bool>();
@@ -123,10 +148,10 @@ void to_json(nlohmann::json& out, const TableStructure& table) {
 }
 
 void from_json(const nlohmann::json& in, TableStructure& table) {
-    table.clusterID = in.at("clusterID").get<int>();
+    table.clusterID = integer(in, "clusterID");
     table.otsl = in.at("otsl").get<std::vector<std::string>>();
-    table.numRows = in.at("numRows").get<int>();
-    table.numCols = in.at("numCols").get<int>();
+    table.numRows = integer(in, "numRows");
+    table.numCols = integer(in, "numCols");
     table.cells = in.at("cells").get<std::vector<TableCellItem>>();
 }
 

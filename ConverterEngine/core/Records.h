@@ -1,7 +1,8 @@
 // The keyed-record form of the engine's plain value types: each type's fields under their
 // own names, enumerations as their raw values, a table cell's missing box left out. The
 // to_json/from_json pairs let nlohmann::json convert the types directly; decode() turns
-// every kind of bad input (wrong type, missing key, unknown raw value) into a RecordError.
+// every kind of bad input (wrong type, missing key, unknown raw value, a whole number out
+// of range or with a fraction) into a RecordError.
 #pragma once
 
 #include <stdexcept>

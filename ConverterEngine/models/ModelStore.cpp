@@ -126,11 +126,11 @@ std::string compiledName(const std::string& name, const std::filesystem::path& p
 }
 
 std::filesystem::path defaultDirectory() {
-    // Set, even to an empty value, the variable names the models folder as it stands.
+    // Set, even to an empty value, either variable is used as it stands: CONVERTER_MODELS
+    // names the models folder, RODUZEZ_AZED the folder that holds "models".
     if (const char* models = std::getenv("CONVERTER_MODELS")) return expandingTilde(models);
-    std::string base = environment("RODUZEZ_AZED");
-    if (base.empty()) base = "~/roduzez-azed";
-    return expandingTilde(base) / "models";
+    const char* base = std::getenv("RODUZEZ_AZED");
+    return expandingTilde(base ? base : "~/roduzez-azed") / "models";
 }
 
 std::filesystem::path cacheDirectory() {

@@ -17,8 +17,8 @@
 
 namespace ce::ModelStore {
 
-// "CONVERTER_MODELS" (tilde expanded, used as the folder itself) when set and not
-// empty; else "models" inside "RODUZEZ_AZED" (when set and not empty) or "~/roduzez-azed".
+// "CONVERTER_MODELS" (tilde expanded, used as the folder itself) when set; else "models"
+// inside "RODUZEZ_AZED" when set or "~/roduzez-azed". An empty value counts as set.
 std::filesystem::path defaultDirectory();
 
 // $XDG_CACHE_HOME (when set to an absolute path) or ~/.cache, plus "ConverterEngine/models".

@@ -156,14 +156,20 @@ std::vector<std::filesystem::path> write(const ConversionResult& result, OutputF
             const auto mode =
                 entries.empty() ? MarkdownExporter::ImageMode::placeholder : MarkdownExporter::ImageMode::linked;
             const auto target = folder / (base + ".md");
-            files.stage(target, markdown(result, mode, percentEncodedPathComponent(imageFolderName(base))));
+            const std::string text = markdown(result, mode, percentEncodedPathComponent(imageFolderName(base)));
             written.push_back(target);
-            if (entries.empty()) break;
+            if (entries.empty()) {
+                files.stage(target, text);
+                break;
+            }
             const std::filesystem::path imageFolder = folder / imageFolderName(base);
             const bool madeFolder = std::filesystem::create_directories(imageFolder);
             try {
+                // Pictures go into place before the text, so the text never links a picture
+                // that is not there yet.
                 for (const PictureEntry& entry : entries)
                     stage(imageFolder / imageFileName(entry.pageIndex, *entry.element), *entry.png);
+                files.stage(target, text);
                 files.commit();
             } catch (...) {
                 files.discard();

@@ -102,6 +102,11 @@ TEST(RecordsTest, BadInputGivesARecordError) {
         {"unknown language", [] { Records::decode<ConversionOptions::Language>(std::string(R"("fr")")); }},
         {"label not a string", [] { Records::decode<DocLabel>(std::string("3")); }},
         {"clusters nested too deep", [&deep] { Records::decode<Cluster>(deep); }},
+        {"integer too large", [] { Records::decode<TextCell>(std::string(R"({"index":1e20,"text":"","bbox":{"l":0,"t":0,"r":1,"b":1},"confidence":1,"fromOCR":false})")); }},
+        {"integer past int", [] { Records::decode<TableStructure>(std::string(R"({"clusterID":2147483648,"otsl":[],"numRows":0,"numCols":0,"cells":[]})")); }},
+        {"integer below int", [] { Records::decode<LayoutRegion>(std::string(R"({"id":-2147483649,"label":"text","bbox":{"l":0,"t":0,"r":1,"b":1},"confidence":1})")); }},
+        {"integer with a fraction", [] { Records::decode<TextCell>(std::string(R"({"index":1.5,"text":"","bbox":{"l":0,"t":0,"r":1,"b":1},"confidence":1,"fromOCR":false})")); }},
+        {"integer not a number", [] { Records::decode<TableStructure>(std::string(R"({"clusterID":0,"otsl":[],"numRows":"2","numCols":0,"cells":[]})")); }},
     };
     for (const Case& c : cases) EXPECT_THROW(c.decode(), RecordError) << c.name;
 }

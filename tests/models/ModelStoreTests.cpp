@@ -252,7 +252,7 @@ TEST_F(ModelStoreTest, DefaultDirectoryAndCacheFollowTheEnvironment) {
         {"", "/data", ""},
         {nullptr, "/data", "/data/models"},
         {nullptr, "~/z", home + "/z/models"},
-        {nullptr, "", home + "/roduzez-azed/models"},
+        {nullptr, "", "models"},
         {nullptr, nullptr, home + "/roduzez-azed/models"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "MarkdownReader.h"
@@ -101,6 +104,29 @@ TEST(ResultWriteTest, MarkdownWithPicturesIsWrittenAndReadsBack) {
     EXPECT_EQ(md, page1 + "\n\n" + page2 + "\n");
     EXPECT_EQ(page2, "<!-- image -->\n\n<table><tr><td>k</td><td>v</td></tr></table>");
     EXPECT_EQ(ResultExport::exportedMarkdown(r, r.pages[2]), "");
+}
+
+TEST(ResultWriteTest, PicturesAreInPlaceBeforeTheMarkdown) {
+    ScratchFolder scratch;
+    const ConversionResult r = handBuiltResult();
+    const std::string base = "My Report (v2).final";
+    std::filesystem::create_directories(scratch.path() / (base + "-images"));
+    // Files arrive by renames; their order is the order a reader watching the folders sees.
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ::inotify_add_watch(watch, scratch.path().c_str(), IN_MOVED_TO);
+    ::inotify_add_watch(watch, (scratch.path() / (base + "-images")).c_str(), IN_MOVED_TO);
+    ResultExport::write(r, OutputFormat::markdown, scratch.path(), std::nullopt, {});
+    Lines arrivals;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0) arrivals.push_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(arrivals, (Lines{"p1-5.png", base + ".md"}));
 }
 
 TEST(ResultWriteTest, CsvFilesAreWrittenAndReadByPython) {
