@@ -4,13 +4,18 @@
 // page-header detection whose text-layer lines are the page's largest type, clearly
 // above the page's usual line height, and hold no page number is a title. Running
 // headers are set in small type, so they stay page headers. A page-header detection
-// that holds all of the page's text has no body to head: it is the page's text. Only
-// text-layer lines count. Stateless; safe from any thread.
+// that holds all of the page's text has no body to head: it is the page's text. A title
+// heads a document, so only the page that opens the document is looked at (on a later
+// page of small type, or a figure page, the running header would become a heading or a
+// paragraph), and a header whose text comes back at the top of another page is a
+// running header whatever its type. Only text-layer lines count. Stateless; safe from
+// any thread.
 #pragma once
 
 #include <vector>
 
 #include "core/Cluster.h"
+#include "core/DocumentPlace.h"
 #include "core/TextCell.h"
 
 namespace ce::HeaderTitles {
@@ -25,9 +30,11 @@ struct Options {
 // median height of at least minHeightRatio times that of all the page's text-layer lines,
 // whose tallest line is at least largestTolerance times the page's tallest line, and
 // whose text holds no page number (no run of digits a page-number pattern captures).
-// A page header holding every text-layer line of the page is relabelled text. Other
-// detections are left as they are, in their order.
+// A page header holding every text-layer line of the page is relabelled text. Both only
+// on the page that opens the document, and never for a header whose text (compared as
+// running furniture compares it) is that of a line in the top band of another page.
+// Other detections are left as they are, in their order.
 std::vector<Cluster> relabelled(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                                const Options& options = {});
+                                const DocumentPlace& place = {}, const Options& options = {});
 
 }  // namespace ce::HeaderTitles

@@ -96,15 +96,16 @@ double Converter::tableRenderScale(double pageWidth, double pageHeight) {
     return 2.0;
 }
 
-std::vector<Cluster> Converter::runLayout(const PageSource& page, const std::vector<TextCell>& lines) const {
+std::vector<Cluster> Converter::runLayout(const PageSource& page, const std::vector<TextCell>& lines,
+                                          const DocumentPlace& place) const {
     const RGBImage image = page.render(1.0);
     const std::vector<Cluster> detected = models_->withLayoutDetector(
         [&](LayoutDetector& detector) { return detector.detect(image, page.width(), page.height()); });
-    return layoutClusters(detected, lines, page.width(), page.height());
+    return layoutClusters(detected, lines, page.width(), page.height(), place);
 }
 
 std::vector<Cluster> Converter::layoutClusters(const std::vector<Cluster>& detected, const std::vector<TextCell>& lines,
-                                               double pageWidth, double pageHeight) {
+                                               double pageWidth, double pageHeight, const DocumentPlace& place) {
     LayoutPostprocessor post;
     post.pageWidth = pageWidth;
     post.pageHeight = pageHeight;
@@ -112,7 +113,7 @@ std::vector<Cluster> Converter::layoutClusters(const std::vector<Cluster>& detec
     // The model's detections corrected by what the page's lines say, before post-processing.
     std::vector<Cluster> corrected = FigureText::relabelled(detected, lines);
     corrected = ChartLabels::joined(std::move(corrected), lines, pageWidth, pageHeight);
-    corrected = HeaderTitles::relabelled(std::move(corrected), lines);
+    corrected = HeaderTitles::relabelled(std::move(corrected), lines, place);
     corrected = RunningHeaders::corrected(std::move(corrected), lines, pageHeight);
     corrected = FootnoteText::relabelled(std::move(corrected), lines);
     corrected = RegionLabels::corrected(std::move(corrected), lines);
@@ -307,7 +308,7 @@ std::map<int, std::vector<std::uint8_t>> cutPictures(const PageSource& page, con
 }  // namespace
 
 PageResult Converter::convert(const std::shared_ptr<const PageSource>& page, const std::vector<std::string>& ocrLanguages,
-                              const IsCancelled& isCancelled) const {
+                              const IsCancelled& isCancelled, const DocumentPlace& place) const {
     PageResult result;
     const VisionOCR ocr(ocrLanguages, options_.ocrSegmentGap, PlatformServices::textRecognizer());
     const ChosenText chosen = chooseText(page, ocr, options_, result.timings);
@@ -316,7 +317,7 @@ PageResult Converter::convert(const std::shared_ptr<const PageSource>& page, con
     const PageSource& current = *chosen.page;
     {
         const StepTimer timer(result.timings, "layout");
-        result.clusters = runLayout(current, chosen.text.lines);
+        result.clusters = runLayout(current, chosen.text.lines, place);
     }
     checkCancelled(isCancelled);
 

@@ -19,6 +19,7 @@
 
 #include "core/Cluster.h"
 #include "core/ConverterOptions.h"
+#include "core/DocumentPlace.h"
 #include "core/PageResult.h"
 #include "core/TextCell.h"
 
@@ -43,19 +44,21 @@ public:
     const Options& options() const { return options_; }
     const std::shared_ptr<ModelSet>& models() const { return models_; }
 
-    // Converts one page. Throws CancellationError when `isCancelled` turns true at a
-    // check, and the errors of the text, layout and table steps that fail the page.
+    // Converts one page, standing at `place` in its document. Throws CancellationError
+    // when `isCancelled` turns true at a check, and the errors of the text, layout and
+    // table steps that fail the page.
     PageResult convert(const std::shared_ptr<const PageSource>& page, const std::vector<std::string>& ocrLanguages,
-                       const IsCancelled& isCancelled) const;
+                       const IsCancelled& isCancelled, const DocumentPlace& place = {}) const;
 
     // The layout step: detection under the layout lock, post-processing, box-art merge.
-    std::vector<Cluster> runLayout(const PageSource& page, const std::vector<TextCell>& lines) const;
+    std::vector<Cluster> runLayout(const PageSource& page, const std::vector<TextCell>& lines,
+                                   const DocumentPlace& place = {}) const;
     // The layout step after detection: the detections corrected by the page's lines
     // (pictures and formulas that hold the page's own text read as text, and the rest),
     // table boxes corrected (tableBoxes), the lines no detection holds grouped into
     // paragraphs, post-processing with the page's lines, box-art merge.
     static std::vector<Cluster> layoutClusters(const std::vector<Cluster>& detected, const std::vector<TextCell>& lines,
-                                               double pageWidth, double pageHeight);
+                                               double pageWidth, double pageHeight, const DocumentPlace& place = {});
     // The table boxes corrected by the page's lines, in this order: widened to the lines
     // their edges cut, tables cut in two joined, rows left out above taken in.
     static std::vector<Cluster> tableBoxes(std::vector<Cluster> detections, const std::vector<TextCell>& lines);

@@ -1,5 +1,6 @@
 #include "pipeline/DocumentConversion.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -49,6 +50,30 @@ std::vector<int> selectedPages(int pageCount, const std::optional<PageRange>& ra
     return selected;
 }
 
+DocumentPlace placeOf(int index, const std::vector<PageFactory>& pages) {
+    DocumentPlace place;
+    place.opensDocument = index == 0;
+    if (index != 0 || pages.size() < 2) return place;
+    place.otherPagesTopLines = [&pages] {
+        std::vector<std::string> texts;
+        for (std::size_t other = 1; other < std::min<std::size_t>(pages.size(), 3); ++other) {
+            try {
+                const OpenedPage opened = pages[other]();
+                if (!opened.source) continue;
+                const std::optional<PageText> layer = opened.source->textLayer();
+                if (!layer) continue;
+                for (const TextCell& line : layer->lines) {
+                    if (line.bbox.b <= RunningFurniture::band * opened.source->height()) texts.push_back(line.text);
+                }
+            } catch (const std::exception&) {
+                // A page that cannot be read says nothing about the first page's header.
+            }
+        }
+        return texts;
+    };
+    return place;
+}
+
 ConversionResult run(const std::filesystem::path& url, const std::vector<PageFactory>& pages,
                      const ConversionOptions& options, const ProgressFn& progress,
                      const IsCancelled& isCancelled, const PageConverter& convertPage) {
@@ -79,7 +104,8 @@ ConversionResult run(const std::filesystem::path& url, const std::vector<PageFac
         }
         if (opened.source) {
             try {
-                page = convertedPage(index, opened, convertPage(opened.source, languages, isCancelled));
+                page = convertedPage(index, opened,
+                                     convertPage(opened.source, languages, isCancelled, placeOf(index, pages)));
             } catch (const CancellationError&) {
                 throw;
             } catch (...) {

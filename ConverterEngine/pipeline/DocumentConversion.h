@@ -13,6 +13,7 @@
 
 #include "core/ConversionOptions.h"
 #include "core/ConversionResult.h"
+#include "core/DocumentPlace.h"
 #include "core/PageResult.h"
 
 namespace ce {
@@ -36,7 +37,7 @@ using IsCancelled = std::function<bool()>;
 using ProgressFn = std::function<void(ConversionProgress)>;
 using PageConverter = std::function<PageResult(const std::shared_ptr<const PageSource>& page,
                                                const std::vector<std::string>& ocrLanguages,
-                                               const IsCancelled& isCancelled)>;
+                                               const IsCancelled& isCancelled, const DocumentPlace& place)>;
 
 // The pipeline options a document uses: no crops when pictures are not extracted,
 // recognition forced when either forced flag is set.
@@ -48,8 +49,14 @@ std::vector<std::string> ocrLanguages(const ConversionOptions& options);
 // The selected page indices of a document of `pageCount` pages (ascending).
 std::vector<int> selectedPages(int pageCount, const std::optional<PageRange>& range);
 
-// Converts the selected pages. Throws ConversionError::noPages when the range selects
-// nothing, CancellationError when cancelled between pages or inside the pipeline.
+// Where page `index` stands in a document of these pages: the first page opens it, and
+// its place reads, when asked, the lines in the top band of the next two pages' text
+// layers (a page that cannot be opened or has no text layer gives none).
+DocumentPlace placeOf(int index, const std::vector<PageFactory>& pages);
+
+// Converts the selected pages, each at its place. Throws ConversionError::noPages when
+// the range selects nothing, CancellationError when cancelled between pages or inside
+// the pipeline.
 ConversionResult run(const std::filesystem::path& url, const std::vector<PageFactory>& pages,
                      const ConversionOptions& options, const ProgressFn& progress,
                      const IsCancelled& isCancelled, const PageConverter& convertPage);

@@ -149,8 +149,8 @@ std::future<ConversionResult> DocumentConverter::convert(const fs::path& url, co
         ConversionResult result = DocumentConversion::run(
             url, pages, options, progress, isCancelled,
             [&converter](const std::shared_ptr<const PageSource>& page, const std::vector<std::string>& languages,
-                         const DocumentConversion::IsCancelled& cancelled) {
-                return converter.convert(page, languages, cancelled);
+                         const DocumentConversion::IsCancelled& cancelled, const DocumentPlace& place) {
+                return converter.convert(page, languages, cancelled, place);
             });
         int failed = 0;
         for (const ConvertedPage& page : result.pages) {

@@ -70,3 +70,33 @@ TEST(HeaderTitles, AHeaderHoldingAllThePagesTextIsText) {
     header.confidence = 0.6;
     EXPECT_EQ(HeaderTitles::relabelled({header}, lines).front().label, DocLabel::text);
 }
+
+// A title heads a document: later pages keep their headers whatever their type, and a
+// first page's big header that comes back at the top of other pages is a running header.
+TEST(HeaderTitles, OnlyTheFirstPageAndNoRepeatedHeader) {
+    std::vector<TextCell> lines = bodyLines();
+    addLine(lines, "Quarterly Report", {150, 60, 450, 92});
+    Cluster header;
+    header.id = 1;
+    header.label = DocLabel::pageHeader;
+    header.bbox = {149, 59, 451, 93};
+    header.confidence = 0.9;
+    struct Case {
+        std::string name;
+        DocumentPlace place;
+        DocLabel expected;
+    };
+    const auto tops = [](std::vector<std::string> texts) { return [texts] { return texts; }; };
+    const std::vector<Case> cases = {
+        {"FirstPage", {true, tops({"Annual Review", "2"})}, DocLabel::title},
+        {"LaterPage", {false, {}}, DocLabel::pageHeader},
+        {"RepeatedOnAnotherPage", {true, tops({"  quarterly   report "})}, DocLabel::pageHeader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HeaderTitles::relabelled({header}, lines, c.place).front().label, c.expected);
+    }
+    std::vector<TextCell> onlyHeader;
+    addLine(onlyHeader, "Quarterly Report", {150, 60, 450, 92});
+    EXPECT_EQ(HeaderTitles::relabelled({header}, onlyHeader, {false, {}}).front().label, DocLabel::pageHeader);
+}

@@ -52,7 +52,7 @@ TEST(DocumentConversion, PageRangeSelectsPagesAndReportsProgress) {
     std::vector<ConversionProgress> progress;
     const ConversionResult result = run("/docs/a.pdf", pages(3), options,
                                         [&](ConversionProgress p) { progress.push_back(p); }, never,
-                                        [](const auto& page, const auto&, const auto&) { return fakeResult(page); });
+                                        [](const auto& page, const auto&, const auto&, const auto&) { return fakeResult(page); });
     ASSERT_EQ(result.pages.size(), 1u);
     EXPECT_EQ(result.pages[0].index, 1);
     EXPECT_EQ(result.pages[0].width, 101);
@@ -66,13 +66,13 @@ TEST(DocumentConversion, RangeBeyondTheDocumentHasNoPages) {
     ConversionOptions options;
     options.pageRange = PageRange{5, 9};
     try {
-        run("/docs/a.pdf", pages(3), options, {}, never, [](const auto& p, const auto&, const auto&) { return fakeResult(p); });
+        run("/docs/a.pdf", pages(3), options, {}, never, [](const auto& p, const auto&, const auto&, const auto&) { return fakeResult(p); });
         FAIL();
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.kind(), ConversionError::Kind::noPages);
     }
     EXPECT_THROW(run("/docs/empty.pdf", {}, {}, {}, never,
-                     [](const auto& p, const auto&, const auto&) { return fakeResult(p); }),
+                     [](const auto& p, const auto&, const auto&, const auto&) { return fakeResult(p); }),
                  ConversionError);
 }
 
@@ -80,7 +80,7 @@ TEST(DocumentConversion, FailedPagesKeepTheirTextAndTheDocumentSucceeds) {
     auto factories = pages(3);
     factories[2] = [] () -> OpenedPage { throw EngineError::unreadableInput("/docs/scan.tif"); };
     const ConversionResult result =
-        run("/docs/scan.tif", factories, {}, {}, never, [](const auto& page, const auto&, const auto&) {
+        run("/docs/scan.tif", factories, {}, {}, never, [](const auto& page, const auto&, const auto&, const auto&) {
             if (page->width() == 100) throw EngineError::modelOutput("layout");
             return fakeResult(page);
         });
@@ -96,13 +96,34 @@ TEST(DocumentConversion, CancellationInsideAPageEndsTheConversion) {
     std::atomic<bool> cancelled = false;
     int converted = 0;
     EXPECT_THROW(run("/docs/a.pdf", pages(10), {}, {}, [&] { return cancelled.load(); },
-                     [&](const auto& page, const auto&, const IsCancelled& isCancelled) {
+                     [&](const auto& page, const auto&, const IsCancelled& isCancelled, const auto&) {
                          if (++converted == 3) cancelled = true;  // cancelled while page 3 converts
                          if (isCancelled()) throw CancellationError();
                          return fakeResult(page);
                      }),
                  CancellationError);
     EXPECT_EQ(converted, 3);
+}
+
+// The first page opens the document and reads, only when asked, the lines at the top of
+// the next two pages; the other pages neither open it nor read anything.
+TEST(DocumentConversion, EachPageKnowsItsPlace) {
+    const ce::testing::ScratchFolder folder;
+    ce::testing::TestPage page;
+    page.mediaBox = "0 0 200 400";
+    page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    std::vector<ce::testing::TestPage> document;
+    for (const char* header : {"Title", "Report 2025", "Report 2025", "Report 2025"}) {
+        page.content = std::string("BT /F1 10 Tf 20 380 Td (") + header + ") Tj ET BT /F1 10 Tf 20 200 Td (Body) Tj ET";
+        document.push_back(page);
+    }
+    const auto factories = DocumentConverter::pageSources(folder.write("four.pdf", ce::testing::makePDF(document)));
+    EXPECT_TRUE(placeOf(0, factories).opensDocument);
+    ASSERT_TRUE(placeOf(0, factories).otherPagesTopLines);
+    EXPECT_EQ(placeOf(0, factories).otherPagesTopLines(), (std::vector<std::string>{"Report 2025", "Report 2025"}));
+    EXPECT_FALSE(placeOf(1, factories).opensDocument);
+    EXPECT_FALSE(placeOf(1, factories).otherPagesTopLines);
+    EXPECT_FALSE(placeOf(0, {factories.front()}).otherPagesTopLines);
 }
 
 TEST(DocumentConversion, OptionsBecomePipelineOptionsAndLanguages) {
@@ -125,7 +146,8 @@ TEST(DocumentConversion, PDFPagesAreReleasedOnceConverted) {
     std::vector<std::weak_ptr<const PDFPage>> seen;
     std::vector<int> aliveWhileConverting;
     run(url, DocumentConverter::pageSources(url), ConversionOptions{}, {}, [] { return false; },
-        [&](const std::shared_ptr<const PageSource>& page, const std::vector<std::string>&, const IsCancelled&) {
+        [&](const std::shared_ptr<const PageSource>& page, const std::vector<std::string>&, const IsCancelled&,
+            const DocumentPlace&) {
             int alive = 0;
             for (const auto& earlier : seen) alive += earlier.expired() ? 0 : 1;
             aliveWhileConverting.push_back(alive);

@@ -226,7 +226,7 @@ TEST(DocumentConverterPages, APageWhoseNodeCannotBeLoadedFailsAtItsOwnIndex) {
     const auto result = DocumentConversion::run(
         url, pages, options, {}, [] { return false; },
         [](const std::shared_ptr<const PageSource>&, const std::vector<std::string>&,
-           const DocumentConversion::IsCancelled&) { return PageResult{}; });
+           const DocumentConversion::IsCancelled&, const DocumentPlace&) { return PageResult{}; });
     EXPECT_EQ(result.sourcePageCount, 3);
     ASSERT_EQ(result.pages.size(), 1u);
     EXPECT_EQ(result.pages[0].index, 1);

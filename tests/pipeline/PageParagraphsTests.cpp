@@ -2,7 +2,10 @@
 // paragraphs come out as the page sets them, read from the text layer or recognised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/TestFiles.h"
@@ -59,16 +62,26 @@ const std::vector<std::string> body = {
     "it gave them and gets drawn values only for the questions left open.",
 };
 
-// A converter over a stand-in layout model that finds nothing: every line of a page is
-// left to post-processing.
+// A converter over a stand-in layout model that finds nothing (every line of a page is
+// left to post-processing), or the regions a test gives it.
 class PageParagraphs : public ce::testing::ScratchModelsTest {
 protected:
     void SetUp() override {
         ScratchModelsTest::SetUp();
+        useLayout({});
+    }
+
+    // A stand-in layout model that finds the given regions (label, and the box as shares of
+    // the page: centre x and y, width, height) on every page.
+    void useLayout(const std::vector<std::pair<DocLabel, std::array<float, 4>>>& regions) {
         StandInModels::LayoutOptions layout;
-        layout.queries = 1;
-        layout.logits.assign(17, -10.0f);
-        layout.boxes.assign(4, 0.0f);
+        layout.queries = static_cast<int>(std::max<std::size_t>(regions.size(), 1));
+        layout.logits.assign(static_cast<std::size_t>(layout.queries) * 17, -10.0f);
+        layout.boxes.assign(static_cast<std::size_t>(layout.queries) * 4, 0.0f);
+        for (std::size_t q = 0; q < regions.size(); ++q) {
+            layout.logits[q * 17 + static_cast<std::size_t>(regions[q].first)] = 8.0f;
+            std::copy(regions[q].second.begin(), regions[q].second.end(), layout.boxes.begin() + static_cast<long>(q * 4));
+        }
         StandInModels::writeLayoutDetector(models, layout);
         converter.emplace(std::make_shared<ModelSet>(ModelLocation::directory(models), ComputeUnits::cpuOnly,
                                                      PlatformServices::modelRuntime()));
@@ -132,4 +145,19 @@ TEST_F(PageParagraphs, RepeatedFirstLineOfANoteStaysInTheNote) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], (std::vector<std::string>{joined(body), joined(first)}));
     EXPECT_EQ(texts[1], (std::vector<std::string>{joined(body), joined(second)}));
+}
+
+// A page header the model finds at the top of every page of a three-page document: the big
+// title of the first page is its title, and the running header stays out of a later page
+// set in small type and of a page whose only text it is.
+TEST_F(PageParagraphs, OnlyTheFirstPagesHeaderCanBeItsTitle) {
+    useLayout({{DocLabel::pageHeader, {0.5f, 0.055f, 0.84f, 0.07f}}});
+    const auto texts = bodyTexts({pageOf(std::vector<Line>{{"Annual Report 2025", 72, 60, 28}} + paragraph(body, 150)),
+                                  pageOf(std::vector<Line>{{"Household Survey, Part 2", 72, 50, 11}} +
+                                         paragraph(body, 150, 6)),
+                                  pageOf({{"Household Survey, Part 3", 72, 50, 11}})});
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], (std::vector<std::string>{"Annual Report 2025", joined(body)}));
+    EXPECT_EQ(texts[1], (std::vector<std::string>{joined(body)}));
+    EXPECT_TRUE(texts[2].empty()) << texts[2].front();
 }

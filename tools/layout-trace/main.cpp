@@ -31,6 +31,8 @@
 #include "models/OTSL.h"
 #include "models/TableHeaders.h"
 #include "pipeline/Converter.h"
+#include "pipeline/DocumentConversion.h"
+#include "pipeline/DocumentConverter.h"
 #include "pipeline/ImagePage.h"
 #include "pipeline/PDFPageSource.h"
 #include "pipeline/PlatformServices.h"
@@ -183,7 +185,9 @@ int main(int argc, char** argv) {
         for (const Cluster& cluster : Converter::tableBoxes(detected, text.lines)) {
             if (isTableLike(cluster.label)) printCluster(cluster, 1);
         }
-        const std::vector<Cluster> clusters = Converter::layoutClusters(detected, text.lines, width, height);
+        const std::vector<DocumentConversion::PageFactory> pages = DocumentConverter::pageSources(args.pdf);
+        const std::vector<Cluster> clusters =
+            Converter::layoutClusters(detected, text.lines, width, height, DocumentConversion::placeOf(args.page - 1, pages));
         std::printf("clusters after post-processing:\n");
         for (const Cluster& cluster : clusters) printCluster(cluster, 1);
 
