@@ -1,7 +1,6 @@
 #include "app/AcknowledgementsView.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ViewStyle.h"
 #include "shell/ProductInfo.h"
 
 namespace app {
@@ -30,9 +30,7 @@ QWidget* listRow(const shell::Acknowledgement& entry) {
     auto* license = new QLabel(entry.license);
     license->setTextFormat(Qt::PlainText);
     license->setForegroundRole(QPalette::PlaceholderText);
-    QFont small = license->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    license->setFont(small);
+    license->setFont(ViewStyle::font(ViewStyle::TextStyle::caption));
     layout->addWidget(title);
     layout->addWidget(license);
     return row;
@@ -92,10 +90,7 @@ AcknowledgementsView::AcknowledgementsView(std::vector<shell::Acknowledgement> e
     auto* column = new QVBoxLayout(entryDetail);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
-    QFont titleFont = title_->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.45);
-    titleFont.setBold(true);
-    title_->setFont(titleFont);
+    title_->setFont(ViewStyle::font(ViewStyle::TextStyle::title2, QFont::Bold));
     title_->setTextFormat(Qt::PlainText);
     role_->setForegroundRole(QPalette::PlaceholderText);
     role_->setWordWrap(true);
@@ -115,9 +110,7 @@ AcknowledgementsView::AcknowledgementsView(std::vector<shell::Acknowledgement> e
     rule->setFrameShadow(QFrame::Sunken);
     license_->setReadOnly(true);
     license_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(font().pointSizeF() * 0.85);
-    license_->setFont(mono);
+    license_->setFont(ViewStyle::monospaced(ViewStyle::TextStyle::footnote));
     license_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     column->addWidget(title_);
     column->addWidget(role_);

@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ViewStyle.h"
+
 namespace app {
 
 GeneralSettingsView::GeneralSettingsView(session::Settings& settings, QWidget* parent)
@@ -21,9 +23,7 @@ GeneralSettingsView::GeneralSettingsView(session::Settings& settings, QWidget* p
     hint->setWordWrap(true);
     hint->setMinimumWidth(300);  // a wrapped label would otherwise take a narrow column
     hint->setForegroundRole(QPalette::PlaceholderText);
-    QFont small = hint->font();
-    small.setPointSizeF(small.pointSizeF() * 0.88);
-    hint->setFont(small);
+    hint->setFont(ViewStyle::font(ViewStyle::TextStyle::caption));
 
     auto* form = new QFormLayout(this);
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);

@@ -1,12 +1,18 @@
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include "QtWarnings.h"
 #include "SettingsFile.h"
 #include "app/AcknowledgementsView.h"
 #include "app/AuxiliaryWindows.h"
@@ -66,6 +72,31 @@ TEST_F(Acknowledgements, EntriesSharingAFileShowTheFirst) {
     EXPECT_FALSE(view.showsModifiedNote());
     view.setSelection(QStringLiteral("missing.txt"));
     EXPECT_TRUE(view.showsPlaceholder());
+}
+
+// The application's font has a pixel size (its point size reads -1): the licence names and
+// the licence text are smaller than the body and the title larger, without warnings.
+TEST_F(Acknowledgements, SmallerAndLargerTextsWithoutWarnings) {
+    test::QtWarnings warnings;
+    AcknowledgementsView view({entry("A", "a.txt"), entry("B", "b.txt")}, bundle);
+    view.show();
+    const int body = QApplication::font().pixelSize();
+    ASSERT_GT(body, 0);
+    int licenseNames = 0;
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->text() == "MIT") {
+            ++licenseNames;
+            EXPECT_LT(label->font().pixelSize(), body);
+        }
+        if (label->text() == "A" && label->font().bold()) {
+            EXPECT_GT(label->font().pixelSize(), body);
+        }
+    }
+    EXPECT_EQ(licenseNames, 2);
+    const auto* text = view.findChild<QPlainTextEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_LT(text->font().pixelSize(), body);
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
 
 TEST_F(Acknowledgements, OneWindowAtATime) {

@@ -1,11 +1,15 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "QtWarnings.h"
 #include "SettingsFile.h"
+#include "ViewStyle.h"
 #include "app/SettingsView.h"
 
 namespace app {
@@ -44,6 +48,21 @@ TEST(SettingsView, AStoredValueThatIsNotASeparatorShowsComma) {
     session::Settings settings(file.path);
     SettingsView view(settings);
     EXPECT_EQ(view.general()->separatorPicker()->currentText(), "Comma (,)");
+}
+
+// The application's font has a pixel size (its point size reads -1), so the hint's smaller
+// size is the caption style's, never a point size made from -1.
+TEST(SettingsView, TheHintIsSmallerThanTheBodyWithoutWarnings) {
+    test::SettingsFile file;
+    test::QtWarnings warnings;
+    SettingsView view(*file.settings);
+    const auto labels = view.general()->findChildren<QLabel*>();
+    const auto hint = std::find_if(labels.begin(), labels.end(),
+                                   [](const QLabel* label) { return label->text().startsWith("Use semicolons"); });
+    ASSERT_NE(hint, labels.end());
+    EXPECT_EQ((*hint)->font().pixelSize(), ViewStyle::font(ViewStyle::TextStyle::caption).pixelSize());
+    EXPECT_LT((*hint)->font().pixelSize(), QApplication::font().pixelSize());
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
 
 }  // namespace
