@@ -44,7 +44,7 @@ ApplicationRoot::ApplicationRoot(Options options) : bundle_(std::move(options.bu
     window_->installEventFilter(this);
 
     menuBar_ = new MenuBar(window_->menuBar(), *settings_);
-    auxiliary_ = std::make_unique<AuxiliaryWindows>(*settings_, bundle_);
+    auxiliary_ = std::make_unique<AuxiliaryWindows>(*settings_, bundle_, window_.get());
     windows::MainView* window = window_.get();
     AppCommands::WindowActions actions;
     actions.addFiles = [window] { window->addFilesFromPanel(); };
@@ -87,7 +87,7 @@ AppDelegate::State ApplicationRoot::quitState() const {
 bool ApplicationRoot::eventFilter(QObject* watched, QEvent* event) {
     // Closing the main window ends the program, so it asks first when work would be lost. Once
     // the answer is to quit, every window closes and the event loop ends: the settings and
-    // acknowledgements windows have no parent and would otherwise keep the process running.
+    // acknowledgements windows are windows of their own and would otherwise stay open.
     if (watched == window_.get() && event->type() == QEvent::Close) {
         if (!QuitQuestion::confirm(window_.get(), quitState())) {
             event->ignore();

@@ -1,6 +1,8 @@
 // The acknowledgements and settings windows, at most one of each: asking for an open one
-// brings it forward. The acknowledgements are read from the resources each time the window is
-// made. Owned by the composition root; closes and deletes its windows when it goes.
+// brings it forward. Each opens over the main window (its transient parent, centred on it the
+// first time) and closes with Escape and Ctrl+W, as a desktop's small windows do. The
+// acknowledgements are read from the resources each time the window is made. Owned by the
+// composition root; closes and deletes its windows when it goes.
 // Main thread only; its state is the two window pointers, cleared when a window is closed.
 #pragma once
 
@@ -14,7 +16,8 @@ namespace app {
 
 class AuxiliaryWindows {
 public:
-    AuxiliaryWindows(session::Settings& settings, shell::ResourceBundle bundle);
+    // `over` is the main window the two open over; none leaves them on their own.
+    AuxiliaryWindows(session::Settings& settings, shell::ResourceBundle bundle, QWidget* over = nullptr);
     ~AuxiliaryWindows();
     AuxiliaryWindows(const AuxiliaryWindows&) = delete;
     AuxiliaryWindows& operator=(const AuxiliaryWindows&) = delete;
@@ -25,8 +28,11 @@ public:
     void closeAll();
 
 private:
+    QWidget* present(QPointer<QWidget>& slot, QWidget* (*make)(AuxiliaryWindows&));
+
     session::Settings& settings_;
     shell::ResourceBundle bundle_;
+    QPointer<QWidget> over_;
     QPointer<QWidget> acknowledgements_;
     QPointer<QWidget> settingsWindow_;
 };

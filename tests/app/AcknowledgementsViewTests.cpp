@@ -111,5 +111,49 @@ TEST_F(Acknowledgements, OneWindowAtATime) {
     EXPECT_NE(windows.showAcknowledgements(), nullptr);
 }
 
+struct SmallWindowCase {
+    const char* name;
+    QWidget* (AuxiliaryWindows::*show)();
+    QKeySequence keys;
+};
+
+void PrintTo(const SmallWindowCase& c, std::ostream* os) { *os << c.name; }
+
+class SmallWindows : public Acknowledgements, public testing::WithParamInterface<SmallWindowCase> {};
+
+// Both open centred over the main window, as its transients, and close from the keyboard
+// wherever the focus is inside them.
+TEST_P(SmallWindows, OpenOverTheMainWindowAndCloseFromTheKeyboard) {
+    test::SettingsFile file;
+    QMainWindow main;
+    main.setGeometry(300, 200, 1000, 700);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    AuxiliaryWindows windows(*file.settings, bundle, &main);
+    QPointer<QWidget> shown = (windows.*GetParam().show)();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == shown; }, 5'000));
+    EXPECT_TRUE(shown->isWindow());
+    EXPECT_EQ(shown->windowHandle()->transientParent(), main.windowHandle());
+    const QPoint offset = shown->frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+
+    QWidget* inside = shown->nextInFocusChain();
+    inside->setFocus();
+    QTest::keySequence(shown->focusWidget() ? shown->focusWidget() : shown.data(), GetParam().keys);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull()) << "still open";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SmallWindows,
+    testing::Values(SmallWindowCase{"preferencesEscape", &AuxiliaryWindows::showSettings, QKeySequence(Qt::Key_Escape)},
+                    SmallWindowCase{"preferencesCtrlW", &AuxiliaryWindows::showSettings, QKeySequence(Qt::CTRL | Qt::Key_W)},
+                    SmallWindowCase{"acknowledgementsEscape", &AuxiliaryWindows::showAcknowledgements,
+                                    QKeySequence(Qt::Key_Escape)},
+                    SmallWindowCase{"acknowledgementsCtrlW", &AuxiliaryWindows::showAcknowledgements,
+                                    QKeySequence(Qt::CTRL | Qt::Key_W)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace app

@@ -1,6 +1,6 @@
 // Quitting through the application's own path: the Quit command closes the main window, the
 // window's close event runs the quit rules, and when they say terminate the event loop ends
-// even while the settings or acknowledgements window (windows without a parent) is open.
+// even while the settings or acknowledgements window (a window of its own over the main one) is open.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
