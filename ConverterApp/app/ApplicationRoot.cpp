@@ -74,7 +74,12 @@ void ApplicationRoot::openFiles(const QList<QUrl>& files) {
     if (!files.isEmpty()) session_->addFiles(files);
     window_->show();
     window_->raise();
-    window_->activateWindow();
+    // An alert or question open over the window keeps the keyboard, so that Escape and Return
+    // still answer it.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) front = window_.get();
+    front->raise();
+    front->activateWindow();
 }
 
 AppDelegate::State ApplicationRoot::quitState() const {

@@ -45,7 +45,8 @@ public:
     MenuBar& menuBar() { return *menuBar_; }
 
     // Adds files named on the command line or handed over by a second start (local file
-    // URLs of absolute paths) and brings the window forward.
+    // URLs of absolute paths) and brings the window forward; an alert open over it keeps
+    // the keyboard.
     void openFiles(const QList<QUrl>& files);
 
 protected:
