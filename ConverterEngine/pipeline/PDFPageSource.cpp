@@ -19,7 +19,9 @@ double PDFPageSource::height() const { return quarterTurned() ? box_.width() : b
 
 double PDFPageSource::cappedScale(double scale) const {
     const double pixels = scale * scale * width() * height();
-    return pixels > maxRenderPixels ? scale * std::sqrt(maxRenderPixels / pixels) : scale;
+    const double withinPixels = pixels > maxRenderPixels ? scale * std::sqrt(maxRenderPixels / pixels) : scale;
+    const double side = withinPixels * std::max(width(), height());
+    return side > maxRenderSide ? withinPixels * (maxRenderSide / side) : withinPixels;
 }
 
 RGBImage PDFPageSource::render(double scale) const {

@@ -14,6 +14,9 @@ namespace ce {
 class PDFPageSource final : public PageSource {
 public:
     static constexpr double maxRenderPixels = 32'000'000;
+    // The longest side of a render: a page a billion points long and one point high
+    // would otherwise be drawn as a row of hundreds of millions of pixels.
+    static constexpr double maxRenderSide = 32'768;
 
     explicit PDFPageSource(std::shared_ptr<const PDFPage> page);
 
@@ -29,7 +32,7 @@ public:
     RecognitionImage ocrImage(double maxUpscale) const override;
 
     // `scale`, lowered by the square root of the excess when the page would exceed
-    // maxRenderPixels at that scale.
+    // maxRenderPixels at that scale, and further so that no side exceeds maxRenderSide.
     double cappedScale(double scale) const;
 
 private:

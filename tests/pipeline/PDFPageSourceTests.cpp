@@ -100,6 +100,12 @@ TEST(PDFPageSource, PixelBudget) {
     const double above = 2.001;
     EXPECT_NEAR(source.cappedScale(above), 2, 1e-12);  // the scale that fills the budget exactly
     EXPECT_NEAR(source.cappedScale(10), 2, 1e-12);
+    // A page a billion points long is drawn no longer than maxRenderSide.
+    const PDFPageSource strip = sourceFor(folder, TestPage{.mediaBox = "0 0 1000000000 1"});
+    EXPECT_NEAR(strip.cappedScale(1), 32768e-9, 1e-15);
+    const RGBImage image = strip.render(1);
+    EXPECT_EQ(image.width, 32768);
+    EXPECT_EQ(image.height, 1);
 }
 
 TEST(PDFPageSource, RecognitionImageIsDrawnAtThreeWithinTheBudget) {
