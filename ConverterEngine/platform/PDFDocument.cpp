@@ -433,6 +433,57 @@ void settleDeepInheritance(fz_context* ctx, pdf_document* doc, int number) {
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
+// The deepest nesting of content arrays read, and the most content streams a page is
+// given.
+constexpr int contentNesting = 64;
+constexpr int contentStreams = 100'000;
+
+// Gives page `number` one flat array of its content streams, in memory, when its
+// /Contents is an array holding arrays: MuPDF reads only the streams of the top array,
+// so text behind [[4 0 R]] was lost. Streams are kept in reading order; arrays nested
+// deeper than contentNesting are passed over. C-style, for mupdf::guarded.
+void flattenNestedContents(fz_context* ctx, pdf_document* doc, int number) {
+    pdf_obj* page = pdf_load_object(ctx, doc, number);
+    pdf_obj* flat = nullptr;
+    fz_var(flat);
+    fz_try(ctx) {
+        pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+        bool nested = false;
+        for (int i = 0, n = pdf_array_len(ctx, contents); i < n && !nested; ++i)
+            nested = pdf_is_array(ctx, pdf_array_get(ctx, contents, i));
+        if (nested) {
+            flat = pdf_new_array(ctx, doc, 4);
+            pdf_obj* arrays[contentNesting];
+            int next[contentNesting];
+            int depth = 0;
+            arrays[0] = contents;
+            next[0] = 0;
+            while (depth >= 0 && pdf_array_len(ctx, flat) < contentStreams) {
+                if (next[depth] >= pdf_array_len(ctx, arrays[depth])) {
+                    --depth;
+                    continue;
+                }
+                pdf_obj* item = pdf_array_get(ctx, arrays[depth], next[depth]++);
+                if (pdf_is_array(ctx, item)) {
+                    if (depth + 1 < contentNesting) {
+                        ++depth;
+                        arrays[depth] = item;
+                        next[depth] = 0;
+                    }
+                } else if (pdf_is_indirect(ctx, item)) {
+                    pdf_array_push(ctx, flat, item);
+                }
+            }
+            pdf_dict_put(ctx, page, PDF_NAME(Contents), flat);
+        }
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, flat);
+        pdf_drop_obj(ctx, page);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
 // What a resource of a page or form is, for the check of its images.
 enum class ResourceKind { image, container, other, end };
 
@@ -596,7 +647,10 @@ std::shared_ptr<PDFPage> PDFDocument::loadPage(int index) const {
     pdf_document* doc = doc_;
     if (const int number = pageObjects_[static_cast<std::size_t>(index)]; number > 0) {
         try {
-            mupdf::guarded(context(), [doc, number](fz_context* ctx) { settleDeepInheritance(ctx, doc, number); });
+            mupdf::guarded(context(), [doc, number](fz_context* ctx) {
+                settleDeepInheritance(ctx, doc, number);
+                flattenNestedContents(ctx, doc, number);
+            });
         } catch (const PDFError&) {
             // A page that cannot be settled is loaded as it is and fails on its own if it must.
         }

@@ -278,3 +278,18 @@ TEST(PDFDocument, APageBelowADeepOrCircularChainOfParentsReadsItsText) {
         EXPECT_EQ(PDFStructuredText::read(*document->loadPage(0)).text, u"Deep text\n");
     }
 }
+
+// Content streams inside nested arrays are read, in order: MuPDF reads only the streams
+// of the top array.
+TEST(PDFDocument, ContentStreamsInNestedArraysAreRead) {
+    ScratchFolder folder;
+    const TestPage page{.content = "BT /F1 12 Tf 10 50 Td (First part) Tj ET",
+                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"};
+    const std::string second = ce::testing::streamObject("", "BT /F1 12 Tf 10 20 Td (Second part) Tj ET");
+    for (const std::string& contents : {std::string("[[4 0 R] [[[5 0 R]]]]"), "[4 0 R " + std::string(20, '[') + "5 0 R" + std::string(21, ']')}) {
+        SCOPED_TRACE(contents);
+        const std::string pdf = ce::testing::editPDF(makePDF({page}, {second}), "/Contents 4 0 R", "/Contents " + contents);
+        auto document = PDFDocument::open(folder.write("nested.pdf", pdf));
+        EXPECT_EQ(PDFStructuredText::read(*document->loadPage(0)).text, u"First part\nSecond part\n");
+    }
+}
