@@ -5,7 +5,8 @@
 #include <string>
 
 #include "core/Median.h"
-#include "core/StringUtils.h"
+#include "core/Regex.h"
+#include "core/Unicode.h"
 #include "models/DetectionText.h"
 #include "models/LayoutRun.h"
 
@@ -32,6 +33,17 @@ struct Group {
     bool centred = false;
 };
 
+// A section's number or label standing before its heading: "3.2", "IV.", "A.1",
+// "Chapter 3", "Anexo II".
+bool isSectionLabel(const std::string& text) {
+    static const Regex label(
+        u"\\A\\s*(?:\\d{1,3}(?:\\.\\d{1,3})*\\.?|[IVXLC]{1,6}\\.?|[A-Z](?:\\.\\d{1,3})*\\.?|"
+        u"(?:chapter|section|part|appendix|annex|kapitel|abschnitt|anhang|cap\u00edtulo|secci\u00f3n|parte|anexo)"
+        u"\\s+[0-9IVXLCA-Z][0-9.]*)\\s*\\z",
+        UREGEX_CASE_INSENSITIVE);
+    return label.find(toUnicode(text));
+}
+
 double overlapX(const BBox& a, const BBox& b) { return std::min(a.r, b.r) - std::max(a.l, b.l); }
 
 double sizeDelta(const Piece& a, const Piece& b, const Options& options) {
@@ -54,9 +66,9 @@ std::vector<Piece> piecesOf(std::vector<const TextCell*> loose, const std::vecto
             if (std::abs(line->bbox.centerY() - last.bbox.centerY()) > 0.3 * tallest) continue;
             if (std::abs(height - last.bbox.height()) > options.maxRecognisedSizeDelta * tallest) continue;
             if (gap < -0.3 * tallest || gap > options.maxRowGap * tallest) continue;
-            // Only a short label reads as one line with what follows it on the row (a
-            // section number and its heading): two lines of text side by side are columns.
-            if (wordTokens(piece.text()).size() > options.maxLabelWords) continue;
+            // Only a section label reads as one line with what follows it on the row: two
+            // lines of text side by side are columns, two cells of a row are a table's.
+            if (piece.lines.size() > 1 || !isSectionLabel(piece.lines.front()->text)) continue;
             const BBox between{last.bbox.r, std::min(line->bbox.t, last.bbox.t), line->bbox.l,
                                std::max(line->bbox.b, last.bbox.b)};
             const bool parted = std::any_of(visible.begin(), visible.end(), [&](const TextCell* other) {

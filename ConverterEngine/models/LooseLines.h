@@ -8,9 +8,10 @@
 // type, a line opening with a list marker or a caption label, and a line after a line
 // that stops short (the next line's first word would have fitted after it) start a group
 // of their own. Lines that read as a table's cells (no prose, beside another such line on
-// their row) stay alone. A short label and the line beside it on one row ("3.2" and "Measuring Financial
-// Losses") are one line. A group never takes a line that a detection holds, and never grows over
-// another line or detection. Stateless; safe from any thread.
+// their row) stay alone. A section's number or label and the heading beside it on one
+// row ("3.2" and "Measuring Financial Losses") are one line. A group never takes a line
+// that a detection holds, and never grows over another line or detection. Stateless;
+// safe from any thread.
 #pragma once
 
 #include <vector>
@@ -28,7 +29,6 @@ struct Options {
     double maxIndent = 4;                  // line heights of a first-line or hanging indent
     double maxPitchGrowth = 1.25;          // the next line's step over the group's (or the page's) line pitch
     double maxRowGap = 1.2;                // line heights between two pieces of one row
-    std::size_t maxLabelWords = 2;         // words of the left piece of a row, a label such as "3.2"
     double maxOverlapShare = 0.2;          // of another line's or detection's area that a group may cover
     int minProseWords = 4;                 // words of a line that reads as prose, not as a table's cell
 };
