@@ -81,6 +81,7 @@ public:
         // Lines are collected as the page is displayed: one running more up or down than
         // across was drawn turned a quarter turn.
         sideways_ = std::abs(line.dir.y) > std::abs(line.dir.x);
+        const fz_stext_char* previous = nullptr;
         for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
             // Some PDFs draw a tab as the space between the words of a line: it is a word space.
             const int c = ch->c == '\t' ? ' ' : ch->c;
@@ -89,6 +90,8 @@ public:
                 continue;
             }
             addWordBreakBefore(*ch, start);
+            addBreakAfterMark(*ch, previous, start);
+            previous = ch;
             replaceEarlierCopy(*ch);
             const std::u16string_view letters = ligatureLetters(ch->c);
             const double position = ch->origin.x * line.dir.x + ch->origin.y * line.dir.y;
@@ -188,6 +191,22 @@ private:
         fz_stext_char blank{};
         blank.c = ' ';
         replaceEarlierCopy(blank);
+        addCharacter(' ', space, ch.origin.x * direction_.x + ch.origin.y * direction_.y, ch.size);
+    }
+
+    // A single small letter raised or dropped off the line at the start of a word (a note
+    // mark such as the "e" of "e Estimated") is a word of its own: MuPDF writes no space
+    // where the next word starts right after it, and the two read as one word.
+    void addBreakAfterMark(const fz_stext_char& ch, const fz_stext_char* mark, int start) {
+        if (mark == nullptr || !u_isalpha(ch.c) || !u_isalpha(mark->c) || !(mark->size <= markSize * ch.size)) return;
+        const int end = static_cast<int>(view_.text.size());
+        if (end - start >= 2 && view_.text[static_cast<std::size_t>(end - 2)] != u' ') return;
+        const double offset = (ch.origin.x - mark->origin.x) * -direction_.y + (ch.origin.y - mark->origin.y) * direction_.x;
+        if (std::abs(offset) < markOffset * ch.size) return;
+        fz_stext_char blank{};
+        blank.c = ' ';
+        replaceEarlierCopy(blank);
+        const fz_quad space{mark->quad.ur, ch.quad.ul, mark->quad.lr, ch.quad.ll};
         addCharacter(' ', space, ch.origin.x * direction_.x + ch.origin.y * direction_.y, ch.size);
     }
 
@@ -346,6 +365,10 @@ private:
     // The smallest gap, as a share of the font size, taken for the word space between the
     // runs of a mixed line.
     static constexpr double wordBreakGap = 0.1;
+    // A note mark's font size at most, as a share of the next letter's, and its baseline's
+    // least offset from that letter's, as a share of the letter's size.
+    static constexpr double markSize = 0.8;
+    static constexpr double markOffset = 0.15;
 
     fz_matrix toPageSpace_;
     PageTextView view_;

@@ -242,6 +242,33 @@ std::string leftwards(const std::string& codes, double x) {
 // A Hebrew line stored from its first letter with an English phrase inside: the reader
 // breaks it where the phrase starts and writes no space where the Hebrew goes on left
 // of the phrase. It is one line, read from the right, with its five words.
+// A small letter raised or dropped before a word is a mark of its own; one raised after a
+// word, or a small letter on the line's baseline, stays in its word.
+TEST(PDFPageTextLayer, SmallMarkBeforeAWordIsAWordOfItsOwn) {
+    struct Case {
+        std::string name;
+        std::string content;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"RaisedNoteMark", "BT /F1 6 Tf 72 204 Td (e) Tj ET BT /F1 10 Tf 75.4 200 Td (Estimated sales.) Tj ET",
+         "e Estimated sales."},
+        {"DroppedMark", "BT /F1 6 Tf 72 197 Td (a) Tj ET BT /F1 10 Tf 75.4 200 Td (Estimated sales.) Tj ET",
+         "a Estimated sales."},
+        {"MarkAfterItsWord", "BT /F1 10 Tf 72 200 Td (Total sales of the year) Tj ET BT /F1 6 Tf 170.6 204 Td (e) Tj ET",
+         "Total sales of the yeare"},
+        {"SmallCapitalsOnTheBaseline",
+         "BT /F1 10 Tf 72 200 Td (E) Tj ET BT /F1 7 Tf 78.7 200 Td (STIMATED SALES OF THE YEAR) Tj ET",
+         "ESTIMATED SALES OF THE YEAR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = textLayerOf(TestPage{.mediaBox = "0 0 400 300", .content = c.content, .resources = helvetica});
+        ASSERT_TRUE(text);
+        EXPECT_EQ(texts(text->lines), std::vector<std::string>{c.line});
+    }
+}
+
 TEST(PDFPageTextLayer, MixedLineStoredInReadingOrderIsOneLine) {
     const auto text = textLayerOf(TestPage{
         .mediaBox = "0 0 400 300",
