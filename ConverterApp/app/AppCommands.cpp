@@ -75,8 +75,8 @@ void AppCommands::run(Command command) {
         case Command::exportResults: parts_.session.setExportRequested(true); return;
         case Command::preferences: parts_.windows.showSettings(); return;
         case Command::acknowledgements: parts_.windows.showAcknowledgements(); return;
-        case Command::support: HelpPages::open(shell::ProductInfo::PageKind::support); return;
-        case Command::privacyPolicy: HelpPages::open(shell::ProductInfo::PageKind::privacy); return;
+        case Command::support: HelpPages::open(shell::ProductInfo::PageKind::support, parts_.window); return;
+        case Command::privacyPolicy: HelpPages::open(shell::ProductInfo::PageKind::privacy, parts_.window); return;
         case Command::checkForUpdates: parts_.updater.checkForUpdates(); return;
         case Command::openSample:
         case Command::toggleSidebar:

@@ -46,7 +46,7 @@ public:
         shell::Updater& updater;
         AuxiliaryWindows& windows;
         shell::ResourceBundle bundle;
-        QWidget* window = nullptr;  // parent of the update result
+        QWidget* window = nullptr;  // parent of the update result and the alerts
     };
 
     AppCommands(Parts parts, WindowActions actions, QObject* parent = nullptr);

@@ -2,11 +2,19 @@
 
 #include <QDesktopServices>
 #include <QLocale>
+#include <QMessageBox>
 
 namespace app::HelpPages {
 
-void open(shell::ProductInfo::PageKind kind) {
-    QDesktopServices::openUrl(shell::ProductInfo::pageURL(kind, QLocale::system().uiLanguages()));
+void open(shell::ProductInfo::PageKind kind, QWidget* window) {
+    const QUrl page = shell::ProductInfo::pageURL(kind, QLocale::system().uiLanguages());
+    if (QDesktopServices::openUrl(page)) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QObject::tr("Couldn’t open the web page"),
+                                QObject::tr("Couldn’t open the web page"), QMessageBox::Ok, window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QObject::tr("No web browser could be started. The page is at %1").arg(page.toString()));
+    box->open();
 }
 
 }  // namespace app::HelpPages

@@ -23,12 +23,15 @@ QUrl fallbackFolder(const QList<QUrl>& files) {
     return session::Paths::toUrl(session::Paths::toPath(files.front()).parent_path());
 }
 
-void showItems(const QList<QUrl>& files) {
+void showItems(const QList<QUrl>& files, std::function<void()> failed) {
     if (files.isEmpty()) return;
     const QUrl folder = fallbackFolder(files);
+    const auto openFolder = [folder, failed] {
+        if (!QDesktopServices::openUrl(folder) && failed) failed();
+    };
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folder);
+        openFolder();
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
@@ -37,8 +40,8 @@ void showItems(const QList<QUrl>& files) {
                                                        QStringLiteral("ShowItems"));
     call << itemURIs(files) << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
-        if (QDBusPendingReply<> reply = *finished; reply.isError()) QDesktopServices::openUrl(folder);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [openFolder](QDBusPendingCallWatcher* finished) {
+        if (QDBusPendingReply<> reply = *finished; reply.isError()) openFolder();
         finished->deleteLater();
     });
 }

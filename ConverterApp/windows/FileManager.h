@@ -1,10 +1,13 @@
 // Showing files in the desktop's file manager: the freedesktop file-manager interface
 // over D-Bus (org.freedesktop.FileManager1.ShowItems, which opens their folder with the
 // files selected); when no file manager answers it, the folder of the first file is
-// opened instead. The URIs keep the files' bytes, so names that are not UTF-8 are found.
+// opened instead, and when that fails too `failed` is called (on the main thread). The URIs
+// keep the files' bytes, so names that are not UTF-8 are found.
 #pragma once
 
 #include <QList>
+
+#include <functional>
 #include <QStringList>
 #include <QUrl>
 
@@ -16,6 +19,6 @@ QStringList itemURIs(const QList<QUrl>& files);
 QUrl fallbackFolder(const QList<QUrl>& files);
 
 // Asks the file manager to show the files; returns at once. Nothing for an empty list.
-void showItems(const QList<QUrl>& files);
+void showItems(const QList<QUrl>& files, std::function<void()> failed);
 
 }  // namespace windows::FileManager

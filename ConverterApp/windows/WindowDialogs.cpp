@@ -9,6 +9,7 @@
 
 #include "FileManager.h"
 #include "OpenPanels.h"
+#include "session/Paths.h"
 
 namespace windows {
 
@@ -68,7 +69,17 @@ WindowDialogs WindowDialogs::real(QWidget* window) {
         *shown = box;
         box->open();
     };
-    dialogs.reveal = [](const QList<QUrl>& files) { FileManager::showItems(files); };
+    dialogs.reveal = [window](const QList<QUrl>& files) {
+        const QString folder = session::Paths::fromPath(session::Paths::toPath(FileManager::fallbackFolder(files)));
+        FileManager::showItems(files, [window = QPointer<QWidget>(window), folder] {
+            if (!window) return;
+            QMessageBox* box = messageBox(window, QMessageBox::tr("Couldn’t open the file manager"),
+                                          QMessageBox::tr("The files are in %1").arg(folder));
+            box->setIcon(QMessageBox::Warning);
+            box->addButton(QMessageBox::tr("OK"), QMessageBox::AcceptRole);
+            box->open();
+        });
+    };
     return dialogs;
 }
 

@@ -34,7 +34,7 @@ struct WindowDialogs {
     std::function<void(const Confirmation&, std::function<void(bool)>)> confirm;
     // Shows the notice; calls back with true when the user asked to see its files.
     std::function<void(const session::ConversionSession::Notice&, std::function<void(bool)>)> showNotice;
-    // Shows the files in the file manager.
+    // Shows the files in the file manager; an alert says so when none could be opened.
     std::function<void(const QList<QUrl>&)> reveal;
 
     // Qt's panels and message boxes over `window`, and the desktop's file manager.

@@ -98,5 +98,21 @@ TEST_F(Commands, AcknowledgementsAndPreferencesOpenTheirWindows) {
     EXPECT_EQ(windows.showSettings()->windowTitle(), "Preferences");
 }
 
+// Qt's offscreen platform opens no URL, as a desktop without a web browser: the alert says so
+// and gives the page's address.
+TEST_F(Commands, AHelpPageNoBrowserOpensIsToldInAnAlert) {
+    for (const auto& [command, page] : {std::pair{Command::support, "/support/"}, std::pair{Command::privacyPolicy, "/privacy/"}}) {
+        menus->action(command)->trigger();
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            alert = window.findChild<QMessageBox*>();
+            return alert && alert->isVisible();
+        }, 5'000)) << page;
+        EXPECT_EQ(alert->text(), QStringLiteral("Couldn’t open the web page"));
+        EXPECT_TRUE(alert->informativeText().contains(QLatin1String(page))) << alert->informativeText().toStdString();
+        delete alert;
+    }
+}
+
 }  // namespace
 }  // namespace app
