@@ -132,8 +132,8 @@ public:
     // --- Export ---
     // The files and folders in `folder` that an export in `format` would replace.
     QList<QUrl> existingExportFiles(ce::OutputFormat format, const QUrl& folder) const;
-    // The base name an export gives the item; none for an item that is not converted.
-    std::optional<QString> exportBaseName(const DocumentItem& item) const;
+    // The base name an export gives the item, as bytes; none for an item that is not converted.
+    std::optional<std::string> exportBaseName(const DocumentItem& item) const;
     // Something is converted, and neither a run nor an export is active.
     bool canExport() const;
     // Writes every converted document into `folder` (below it, the sub-folders they were

@@ -3,10 +3,9 @@
 // within one target folder (compared without regard to case) the first document keeps its
 // base name, a later one whose name is taken gets "base (ext)" and then "base 2",
 // "base 3", ... A name that would make an output name too long for the file system is
-// cut, keeping the distinguishing ending. The export folder is taken as the file system's
-// bytes, so a folder whose name is not UTF-8 is written into as it is named on disk; the
-// sub-folders and base names are the documents' decoded labels. Pure computation: no file
-// is looked at.
+// cut, keeping the distinguishing ending. The export folder and the base names are the file
+// system's bytes, so a folder or a document whose name is not UTF-8 keeps its name's bytes
+// (compared by those bytes); the sub-folders are the documents' decoded labels. Pure computation: no file is looked at.
 #pragma once
 
 #include <QString>
@@ -15,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace session::ExportPlanner {
@@ -26,13 +26,13 @@ struct Source {
 
 struct Target {
     std::filesystem::path directory;  // the folder the document's files are written into (clean path)
-    QString baseName;                 // the base name the file names are built from
+    std::string baseName;             // the base name the file names are built from, as bytes
 
     bool operator==(const Target& other) const = default;
 };
 
 // The names given so far during one plan: lower-cased folder path (as displayed) to
-// lower-cased names.
+// lower-cased names (their bytes, one character per byte).
 using State = std::map<QString, std::set<QString>>;
 
 // The target of one source under `exportFolder`; records the chosen name in `state`.

@@ -84,7 +84,7 @@ QList<QUrl> ConversionSession::existingExportFiles(ce::OutputFormat format, cons
     const auto targets = planFor(documents, Paths::toPath(folder));
     QList<QUrl> existing;
     for (std::size_t k = 0; k < documents.size(); ++k) {
-        const auto names = ce::ResultExport::outputNames(*documents[k]->result(), format, targets[k].baseName.toStdString());
+        const auto names = ce::ResultExport::outputNames(*documents[k]->result(), format, targets[k].baseName);
         for (const auto& name : names) {
             const std::filesystem::path path = targets[k].directory / name;
             std::error_code error;
@@ -94,7 +94,7 @@ QList<QUrl> ConversionSession::existingExportFiles(ce::OutputFormat format, cons
     return existing;
 }
 
-std::optional<QString> ConversionSession::exportBaseName(const DocumentItem& item) const {
+std::optional<std::string> ConversionSession::exportBaseName(const DocumentItem& item) const {
     const auto documents = convertedItems();
     const auto targets = planFor(documents, "/");
     for (std::size_t k = 0; k < documents.size(); ++k) {
@@ -119,7 +119,7 @@ bool ConversionSession::exportDocuments(ce::OutputFormat format, const QUrl& fol
     std::vector<ExportJob> jobs;
     for (std::size_t k = 0; k < documents.size(); ++k) {
         const auto& item = documents[k];
-        jobs.push_back({item->result(), targets[k].directory, targets[k].baseName.toStdString(),
+        jobs.push_back({item->result(), targets[k].directory, targets[k].baseName,
                         item->url().fileName(), item, item->resultGeneration()});
     }
     const ce::CSVWriter::Options csvOptions{CSVSeparators::delimiter(separator), true, true};

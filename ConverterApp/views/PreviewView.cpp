@@ -252,7 +252,7 @@ void PreviewView::refresh() {
 
 std::string PreviewView::baseName() const {
     if (session_)
-        if (const std::optional<QString> name = session_->exportBaseName(*item_)) return name->toStdString();
+        if (const std::optional<std::string> name = session_->exportBaseName(*item_)) return *name;
     return QFileInfo(item_->url().toLocalFile()).completeBaseName().toStdString();
 }
 

@@ -2,6 +2,9 @@
 // files on disk, read back; files whose names are not valid UTF-8.
 #include <QFileInfo>
 
+#include <fstream>
+#include <iterator>
+
 #include "SessionTestSupport.h"
 #include "session/EngineConverter.h"
 #include "session/QtExecutor.h"
@@ -110,8 +113,11 @@ TEST(EngineSession, ConvertsAndExportsFilesWhoseNamesAreNotUTF8) {
     ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }, 120'000));
     EXPECT_EQ(outcome->kind, ConversionSession::Notice::Kind::info) << outcome->message.toStdString();
     EXPECT_EQ(outcome->reveal.size(), 2);
-    for (const QString& name : {QStringLiteral("caf\uFFFD.md"), QStringLiteral("caf\uFFFD (pdf).md")}) {
-        EXPECT_TRUE(readFile(out + "/old disk/" + name).contains("Annual Report")) << name.toStdString();
+    // Each keeps its name's bytes.
+    for (const char* name : {"caf\xe9.md", "caf\xe8.md"}) {
+        std::ifstream written(std::filesystem::path(out.toStdString()) / "old disk" / name);
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("Annual Report"), std::string::npos) << name;
     }
     std::filesystem::remove_all(folder);  // QTemporaryDir cannot name these files to remove them
 }

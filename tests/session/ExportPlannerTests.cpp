@@ -5,6 +5,7 @@
 
 #include "session/ExportPlanner.h"
 #include "session/FileNames.h"
+#include "session/Paths.h"
 
 using namespace session;
 
@@ -55,7 +56,7 @@ TEST_P(Plans, GiveEachDocumentItsFolderAndAFreeName) {
     std::vector<ExportPlanner::Target> expected;
     for (const auto& [directory, base] : c.targets) {
         const std::string sub = directory;
-        expected.push_back({sub.empty() ? "/out" : "/out/" + sub, QString::fromUtf8(base)});
+        expected.push_back({sub.empty() ? "/out" : "/out/" + sub, base});
     }
     const auto targets = ExportPlanner::plan(sources, "/out/");
     ASSERT_EQ(targets.size(), expected.size());
@@ -97,10 +98,29 @@ TEST(ExportPlanner, LongNamesAreCutAndStayDistinct) {
     };
     const auto targets = ExportPlanner::plan(sources, "/out");
     ASSERT_EQ(targets.size(), 4u);
-    EXPECT_EQ(targets[0].baseName, QString(234, QLatin1Char('a')));
-    EXPECT_EQ(targets[1].baseName, QString(228, QLatin1Char('a')) + QStringLiteral(" (pdf)"));
-    EXPECT_EQ(targets[2].baseName, QString(232, QLatin1Char('a')) + QStringLiteral(" 2"));
-    EXPECT_EQ(targets[3].baseName, QStringLiteral("x") + QString(116, QChar(0xE9)));
+    EXPECT_EQ(QString::fromStdString(targets[0].baseName), QString(234, QLatin1Char('a')));
+    EXPECT_EQ(QString::fromStdString(targets[1].baseName), QString(228, QLatin1Char('a')) + QStringLiteral(" (pdf)"));
+    EXPECT_EQ(QString::fromStdString(targets[2].baseName), QString(232, QLatin1Char('a')) + QStringLiteral(" 2"));
+    EXPECT_EQ(QString::fromStdString(targets[3].baseName), QStringLiteral("x") + QString(116, QChar(0xE9)));
+}
+
+// A name that is not valid UTF-8 ("caf\xe9" in Latin-1) keeps its bytes, also when it clashes;
+// names that differ in such bytes are different names.
+TEST(ExportPlanner, NamesThatAreNotUTF8KeepTheirBytes) {
+    const std::vector<ExportPlanner::Source> sources{
+        {Paths::toUrl("/in/caf\xe9.pdf"), {}},
+        {Paths::toUrl("/in/caf\xe9.PNG"), {}},
+        {Paths::toUrl("/in/caf\xe8.pdf"), {}},
+        {Paths::toUrl("/in/x.\xc9X"), {}},
+        {Paths::toUrl("/in/x.\xc9X"), {}},
+    };
+    const auto targets = ExportPlanner::plan(sources, "/out");
+    ASSERT_EQ(targets.size(), 5u);
+    EXPECT_EQ(targets[0].baseName, "caf\xe9");
+    EXPECT_EQ(targets[1].baseName, "caf\xe9 (png)");
+    EXPECT_EQ(targets[2].baseName, "caf\xe8");  // other bytes, another name
+    EXPECT_EQ(targets[3].baseName, "x");
+    EXPECT_EQ(targets[4].baseName, "x (\xc9x)");
 }
 
 }  // namespace

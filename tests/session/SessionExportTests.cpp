@@ -2,6 +2,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <fstream>
+
 #include "SessionTestSupport.h"
 #include "session/Paths.h"
 
@@ -120,7 +122,7 @@ TEST_F(SessionExport, ClashingNamesAndSubFoldersArePlanned) {
     for (const char* file : {"Set/a/report.docx", "Set/b/report.docx", "report.docx", "report (png).docx"}) {
         EXPECT_TRUE(QFileInfo::exists(outFile(QString::fromUtf8(file)))) << file;
     }
-    EXPECT_EQ(session_->exportBaseName(item(3)), QStringLiteral("report (png)"));
+    EXPECT_EQ(session_->exportBaseName(item(3)), "report (png)");
     add({makeFile("in/new.pdf")});
     EXPECT_EQ(session_->exportBaseName(item(4)), std::nullopt);
 }
@@ -151,6 +153,31 @@ TEST_F(SessionExport, AFolderWhoseNameIsNotUTF8GetsTheFiles) {
         EXPECT_TRUE(std::filesystem::exists(session::Paths::toPath(file))) << file.toString().toStdString();
     }
     EXPECT_EQ(session_->existingExportFiles(ce::OutputFormat::markdown, chosen), written);
+}
+
+// A document whose name is not valid UTF-8 ("caf\xe9.pdf" in Latin-1) is exported under its
+// name's bytes, not under replacement characters.
+TEST_F(SessionExport, ADocumentWhoseNameIsNotUTF8KeepsItsBytes) {
+    const std::filesystem::path in = std::filesystem::path(path("in").toStdString());
+    std::filesystem::create_directories(in);
+    std::ofstream(in / "caf\xe9.pdf") << "%PDF";
+    session_->addFiles({session::Paths::toUrl(in / "caf\xe9.pdf")}, false);
+    executor_->runAll();
+    giveResult(item(0), documentResult(in / "caf\xe9.pdf", false, true));
+    const std::filesystem::path folder = std::filesystem::path(path("out").toStdString());
+    const struct Removal {
+        std::vector<std::filesystem::path> entries;
+        ~Removal() {  // QTemporaryDir cannot name these to remove them
+            std::error_code error;
+            for (const auto& entry : entries) std::filesystem::remove_all(entry, error);
+        }
+    } removal{{in / "caf\xe9.pdf", folder / "caf\xe9.md", folder / "caf\xe9-images"}};
+
+    const Notice notice = exportAll(ce::OutputFormat::markdown);
+    EXPECT_EQ(notice.reveal, QList<QUrl>{session::Paths::toUrl(folder / "caf\xe9.md")}) << notice.message.toStdString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "caf\xe9.md"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "caf\xe9-images" / "p1-3.png"));
+    EXPECT_EQ(session_->exportBaseName(item(0)), "caf\xe9");
 }
 
 TEST_F(SessionExport, TenFailuresShowEightLinesAndTheRestCounted) {
