@@ -130,7 +130,8 @@ public:
     std::vector<DocumentItemPtr> convertedItems() const;
 
     // --- Export ---
-    // The files and folders in `folder` that an export in `format` would replace.
+    // The files in `folder` that an export in `format` would replace: its output files, and for
+    // Markdown every picture an earlier export left in a picture folder (replaced or cleared).
     QList<QUrl> existingExportFiles(ce::OutputFormat format, const QUrl& folder) const;
     // The base name an export gives the item, as bytes; none for an item that is not converted.
     std::optional<std::string> exportBaseName(const DocumentItem& item) const;

@@ -2,13 +2,15 @@
 // was added under, with names made unique by the planner. The chosen folder is taken by
 // its URL's bytes, so a folder whose name is not UTF-8 gets the files. Jobs are built on
 // the main thread over the items' shared, read-only results; the writer runs them in
-// order on the export thread with the writers' atomic files; the bookkeeping and the
-// summary notice are done back on the main thread.
+// order on the export thread with the writers' atomic files, clearing the pictures of an
+// earlier Markdown export that the new one does not write; the bookkeeping and the summary
+// notice are done back on the main thread.
 #include "session/ConversionSession.h"
 
 #include "output/ResultExport.h"
 #include "session/ExportPlanner.h"
 #include "session/Paths.h"
+#include "session/PictureFolder.h"
 
 namespace session {
 
@@ -64,6 +66,8 @@ ExportOutcome writeExports(const std::vector<ExportJob>& jobs, ce::OutputFormat 
             outcome.errors.append(job.sourceName + QStringLiteral(": ") + describeWriteError(std::current_exception()));
             continue;
         }
+        // The new Markdown links only the pictures just written: earlier ones are cleared.
+        if (format == ce::OutputFormat::markdown) PictureFolder::clearStale(PictureFolder::of(job.directory, job.baseName), written);
         if (written.empty() && format == ce::OutputFormat::csv) {
             outcome.withoutTables.append(job.sourceName);
             continue;
@@ -84,11 +88,16 @@ QList<QUrl> ConversionSession::existingExportFiles(ce::OutputFormat format, cons
     const auto targets = planFor(documents, Paths::toPath(folder));
     QList<QUrl> existing;
     for (std::size_t k = 0; k < documents.size(); ++k) {
-        const auto names = ce::ResultExport::outputNames(*documents[k]->result(), format, targets[k].baseName);
-        for (const auto& name : names) {
-            const std::filesystem::path path = targets[k].directory / name;
+        const ExportPlanner::Target& target = targets[k];
+        const std::filesystem::path pictures = PictureFolder::of(target.directory, target.baseName);
+        for (const auto& name : ce::ResultExport::outputNames(*documents[k]->result(), format, target.baseName)) {
+            const std::filesystem::path path = target.directory / name;
             std::error_code error;
-            if (std::filesystem::exists(path, error)) existing.append(Paths::toUrl(path));
+            if (path != pictures && std::filesystem::exists(path, error)) existing.append(Paths::toUrl(path));
+        }
+        // Every picture of an earlier export is replaced or cleared, whatever the new one holds.
+        if (format == ce::OutputFormat::markdown) {
+            for (const auto& picture : PictureFolder::pictures(pictures)) existing.append(Paths::toUrl(picture));
         }
     }
     return existing;

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -94,8 +95,34 @@ TEST_F(SessionExport, MarkdownPicturesAreWrittenButNeitherCountedNorRevealed) {
     EXPECT_TRUE(item(0).exported());
 
     const auto existing = session_->existingExportFiles(ce::OutputFormat::markdown, out());
-    EXPECT_EQ(existing, (QList<QUrl>{QUrl::fromLocalFile(outFile("scan.md")), QUrl::fromLocalFile(outFile("scan-images"))}));
+    EXPECT_EQ(existing, (QList<QUrl>{QUrl::fromLocalFile(outFile("scan.md")), QUrl::fromLocalFile(outFile("scan-images/p1-3.png"))}));
     EXPECT_TRUE(session_->existingExportFiles(ce::OutputFormat::docx, out()).isEmpty());
+}
+
+// Replacing an earlier Markdown export: pictures it wrote that the new Markdown does not link
+// are cleared (and counted in the question), files the user put beside them stay; a picture
+// folder left with nothing goes.
+TEST_F(SessionExport, ReplacingClearsStalePicturesAndKeepsTheUsersFiles) {
+    listConverted({"scan.pdf", "plain.pdf"}, false, true);
+    exportAll(ce::OutputFormat::markdown);
+    for (const char* earlier : {"scan-images/p4-12.png", "plain-images/p2-7.png"}) {
+        QFile(outFile(QString::fromLatin1(earlier))).open(QIODevice::WriteOnly);
+    }
+    QFile(outFile("scan-images/notes.txt")).open(QIODevice::WriteOnly);
+    for (const auto& each : session_->items()) {
+        if (each->url().fileName() == "plain.pdf") giveResult(*each, documentResult(Paths(each->url()), false, false));
+    }
+
+    QStringList existing;
+    for (const QUrl& file : session_->existingExportFiles(ce::OutputFormat::markdown, out())) {
+        existing.append(QDir(path("out")).relativeFilePath(file.toLocalFile()));
+    }
+    existing.sort();
+    EXPECT_EQ(existing, (QStringList{"plain-images/p1-3.png", "plain-images/p2-7.png", "plain.md", "scan-images/p1-3.png",
+                                     "scan-images/p4-12.png", "scan.md"}));
+    exportAll(ce::OutputFormat::markdown);
+    EXPECT_EQ(QDir(outFile("scan-images")).entryList(QDir::Files, QDir::Name), (QStringList{"notes.txt", "p1-3.png"}));
+    EXPECT_FALSE(QFileInfo::exists(outFile("plain-images")));
 }
 
 TEST_F(SessionExport, ACSVDocumentWithoutTablesIsNamedAndNotMarked) {
