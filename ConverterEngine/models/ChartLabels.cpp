@@ -49,18 +49,24 @@ bool shareRow(const BBox& a, const BBox& b) {
 
 bool passes(const Cluster& detection) { return detection.confidence >= layout::confidenceThreshold(detection.label); }
 
-// Regions of the page's own text, whose lines are never a chart's labels.
+// Regions of the page's own text, whose lines are never a chart's labels: every kept
+// text, list item, key-value, caption, footnote, heading or title detection, and any
+// other kept one that is not a picture, table or form and holds a line of prose or a
+// caption.
 bool holdsPageText(const Cluster& detection, const std::vector<TextCell>& lines, const std::vector<LineText>& read,
                    const Options& options) {
-    if (layout::isSpecial(detection.label) || !passes(detection)) return false;
+    if (!passes(detection)) return false;
     switch (detection.label) {
+        case DocLabel::text:
+        case DocLabel::listItem:
+        case DocLabel::keyValueRegion:
         case DocLabel::caption:
         case DocLabel::footnote:
-        case DocLabel::listItem:
         case DocLabel::sectionHeader:
         case DocLabel::title: return true;
         default: break;
     }
+    if (layout::isSpecial(detection.label)) return false;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (read[k].pageText && liesIn(lines[k], detection.bbox, options)) return true;
     }

@@ -6,7 +6,7 @@
 // therefore takes in the recognised lines along its edges that read as chart labels:
 // short lines that are neither prose nor a caption (nor a caption's text beside its
 // label), and that no region of the page's own text (a paragraph, a caption, a heading,
-// a list item, a footnote) holds. Growing the box lets post-processing make them the
+// a list item, a footnote, a key-value region) holds. Growing the box lets post-processing make them the
 // picture's children. Text-layer lines are left as they are: they are the chart's own
 // words, spelt right, not junk. Stateless; safe from any thread.
 #pragma once
@@ -39,8 +39,8 @@ bool holdsStrokeFragment(std::string_view text);
 // that holds a stroke fragment (a legend set apart, its swatches read as "===" or "@"),
 // when the line has at most maxLabelWords words, reads neither as prose nor as a
 // caption, shares no row with a caption line, and lies in no other detection that
-// passes its threshold and is labelled caption, footnote, list item, section header or
-// title or holds a prose or caption line. A line is not taken in when that would make
+// passes its threshold and is labelled text, list item, key-value region, caption,
+// footnote, section header or title, or holds a prose or caption line. A line is not taken in when that would make
 // the picture cover more than maxPageShare of the page (the page size in points), as
 // post-processing drops such a picture. Other detections are left as they are, in their
 // order.
