@@ -43,18 +43,38 @@ bool isTableRow(const std::vector<const TextCell*>& row, const BBox& box, const 
     });
 }
 
+// Whether a line of the row lies in another table or contents box of at least
+// minOtherConfidence, as the boxes stand: one table's line is never taken into a second,
+// which would write it twice.
+bool heldByAnotherTable(const std::vector<const TextCell*>& row, const std::vector<Cluster>& detections,
+                        std::size_t table, const Options& options) {
+    for (std::size_t k = 0; k < detections.size(); ++k) {
+        if (k == table || !layout::isTableLike(detections[k].label) ||
+            detections[k].confidence < options.minOtherConfidence)
+            continue;
+        for (const TextCell* line : row) {
+            if (line->bbox.intersectionArea(detections[k].bbox) >= options.minShareInside * line->bbox.area())
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<Cluster> grown(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
                            const Options& options) {
     const std::vector<Cluster> detected = detections;
-    for (Cluster& detection : detections) {
+    for (std::size_t k = 0; k < detections.size(); ++k) {
+        Cluster& detection = detections[k];
         if (!layout::isTableLike(detection.label)) continue;
         while (true) {
             const auto own = DetectionText::visibleLinesIn(detection.bbox, lines, options.minShareInside);
             if (own.empty()) break;
             const auto row = rowAbove(detection.bbox, own, lines, options);
-            if (!isTableRow(row, detection.bbox, own, detected, options)) break;
+            if (!isTableRow(row, detection.bbox, own, detected, options) ||
+                heldByAnotherTable(row, detections, k, options))
+                break;
             detection.bbox = detection.bbox.unionWith(DetectionText::boxOf(row));
         }
     }

@@ -5,7 +5,7 @@
 // table when it holds two lines or more, each starting or ending on a column edge of
 // the table's own lines, none reading as prose and none held by another region: a
 // caption, a heading or a paragraph over the table is one line, or runs across the
-// columns, or has its own region. Rows below a table are left alone: the table model
+// columns, or has its own region; a row of another table stays in that table. Rows below a table are left alone: the table model
 // reads a crop grown by the rows that a long listing's box left out at its foot worse
 // than the crop without them (rows at five pixels' pitch run together). Stateless; safe
 // from any thread.
@@ -32,9 +32,10 @@ struct Options {
 // the table's lines with at most maxSpaceLines median line heights of white space
 // between, within the box's width, at least minRowLines of them,
 // each with its left or right edge within maxAlignOffset of the same edge of a line of
-// the table, none reading as prose (minProseWords words) and none with minShareInside
-// of its area in another detection of at least minOtherConfidence. Other detections
-// are left as they are, in their order.
+// the table, none reading as prose (minProseWords words), none with minShareInside
+// of its area in another detection of at least minOtherConfidence, and none with
+// minShareInside of its area in another table or contents box of at least
+// minOtherConfidence as the boxes stand (grown ones included). Other detections are left as they are, in their order.
 std::vector<Cluster> grown(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
                            const Options& options = {});
 

@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{.name = "OffTheColumns", .above = {{"Name", {60, 92, 90, 99}}, {"City", {260, 92, 282, 99}}}},
         RowCase{.name = "HeadingAcrossTheColumns",
                 .above = {{"Name", {50, 92, 80, 99}}, {"PAYMENTS IN THE YEAR", {200, 92, 560, 99}}}},
+        RowCase{.name = "LastRowOfATableAbove",
+                .above = {{"Name", {50, 92, 80, 99}}, {"City", {200, 92, 222, 99}}, {"Amount", {466, 92, 500, 99}}},
+                .extra = {detection(2, DocLabel::table, {50, 70, 500, 99.5}, 0.9)}},
+        RowCase{.name = "HeaderRowInAWeakTableBox",
+                .above = {{"Name", {50, 92, 80, 99}}, {"City", {200, 92, 222, 99}}, {"Amount", {466, 92, 500, 99}}},
+                .extra = {detection(2, DocLabel::table, {50, 70, 500, 99.5}, 0.3)},
+                .top = 92},
         RowCase{.name = "BlankLineBetween",
                 .above = {{"Name", {50, 84, 80, 91}}, {"City", {200, 84, 222, 91}}}}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return info.param.name; });
