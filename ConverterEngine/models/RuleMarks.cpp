@@ -50,4 +50,9 @@ std::string stripped(std::string_view text) {
     return result;
 }
 
+TableStructure withCellsStripped(TableStructure table) {
+    for (TableCellItem& cell : table.cells) cell.text = stripped(cell.text);
+    return table;
+}
+
 }  // namespace ce::RuleMarks

@@ -11,7 +11,6 @@
 #include "core/Whitespace.h"
 #include "image/CVResize.h"
 #include "models/OTSL.h"
-#include "models/RuleMarks.h"
 #include "models/TableMatcher.h"
 
 namespace ce {
@@ -464,7 +463,7 @@ TableFormer::Details TableFormer::buildResponse(const std::vector<int>& tagSeq, 
             if (!text.empty()) text += ' ';
             text += token;
         }
-        item.text = RuleMarks::stripped(text);
+        item.text = text;
         item.startRow = r.startRow;
         item.endRow = r.endRow;
         item.startCol = r.startCol;

@@ -27,6 +27,7 @@
 #include "models/LooseLines.h"
 #include "models/ParagraphLines.h"
 #include "models/RegionLabels.h"
+#include "models/RuleMarks.h"
 #include "models/RunningHeaders.h"
 #include "models/SidewaysText.h"
 #include "models/TableHeaders.h"
@@ -68,6 +69,11 @@ std::unique_ptr<Converter> Converter::fromModelDirectory(const std::filesystem::
 
 void Converter::recordTiming(std::map<std::string, double>& timings, const std::string& key, Clock::time_point start) {
     timings[key] += std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+TableStructure Converter::correctedTable(TableStructure table, bool recognised) {
+    table = TableHeaders::marked(std::move(table));
+    return recognised ? RuleMarks::withCellsStripped(std::move(table)) : table;
 }
 
 int Converter::layerCharacterCount(const std::vector<TextCell>& lines) {
@@ -275,10 +281,12 @@ TableStep recogniseTables(const PageSource& page, const ChosenText& chosen, cons
             };
         }
         try {
-            step.tables[cluster->id] = TableHeaders::marked(models.withTableFormer([&](const TableFormer& former) {
-                return former.predict(*step.render, step.scale, width, height, cluster->bbox, cluster->id, tokens,
-                                      recover);
-            }));
+            step.tables[cluster->id] = Converter::correctedTable(
+                models.withTableFormer([&](const TableFormer& former) {
+                    return former.predict(*step.render, step.scale, width, height, cluster->bbox, cluster->id, tokens,
+                                          recover);
+                }),
+                chosen.usedOCR);
         } catch (const TableFormerError& e) {
             Log::error(Log::Category::engine, {"table left without structure: ", std::string(e.what())});
         } catch (const OTSL::ConversionError& e) {

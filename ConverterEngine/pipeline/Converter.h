@@ -21,6 +21,7 @@
 #include "core/ConverterOptions.h"
 #include "core/DocumentPlace.h"
 #include "core/PageResult.h"
+#include "core/TableStructure.h"
 #include "core/TextCell.h"
 
 namespace ce {
@@ -62,6 +63,11 @@ public:
     // The table boxes corrected by the page's lines, in this order: widened to the lines
     // their edges cut, tables cut in two joined, rows left out above taken in.
     static std::vector<Cluster> tableBoxes(std::vector<Cluster> detections, const std::vector<TextCell>& lines);
+
+    // A table's structure as the table step keeps it: the header rows the table model
+    // misses marked, and on a recognised page the characters read from its drawn rules
+    // taken off its cells' texts.
+    static TableStructure correctedTable(TableStructure table, bool recognised);
 
     // Adds the seconds since `start` to the key's entry.
     static void recordTiming(std::map<std::string, double>& timings, const std::string& key,

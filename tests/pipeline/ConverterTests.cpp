@@ -76,6 +76,7 @@ namespace {
 // characters, so that no recognition runs) and two words side by side.
 class TextPage : public PageSource {
 public:
+    TextPage(std::string left = "left", std::string right = "right") : left_(std::move(left)), right_(std::move(right)) {}
     double width() const override { return 200; }
     double height() const override { return 100; }
     RGBImage render(double scale) const override {
@@ -84,10 +85,14 @@ public:
     std::optional<PageText> textLayer() const override {
         PageText text;
         text.lines = {{0, std::string(320, 'x'), {10, 10, 190, 20}, 1.0, false}};
-        text.words = {{0, "left", {12, 10, 90, 20}, 1.0, false}, {1, "right", {110, 10, 188, 20}, 1.0, false}};
+        text.words = {{0, left_, {12, 10, 90, 20}, 1.0, false}, {1, right_, {110, 10, 188, 20}, 1.0, false}};
         return text;
     }
     RecognitionImage ocrImage(double) const override { return {render(1), 1}; }
+
+private:
+    std::string left_;
+    std::string right_;
 };
 
 // Logits and boxes of a layout stand-in: one detection per entry.
@@ -159,6 +164,35 @@ TEST_F(ConverterPipeline, TextLayerPageWithTableAndPicture) {
     }
     EXPECT_TRUE(sawTable);
     EXPECT_EQ(result.crops.size(), 1u);
+}
+
+// Brackets, braces and bars of a text layer's table cells are the table's own text; only
+// recognised cell text loses those that recognition reads from drawn rules.
+TEST_F(ConverterPipeline, TextLayerTableCellsKeepTheirBracketsAndBars) {
+    StandInModels::writeLayoutDetector(root / "models", layout({{DocLabel::table, 0.5f, 0.15f, 0.9f, 0.2f}}));
+    writeTables();
+    const PageResult result =
+        converter().convert(std::make_shared<TextPage>("[0, 1)", "a || b |x|"), {}, [] { return false; });
+    std::vector<std::string> texts;
+    for (const DocElement& e : result.page.body) {
+        if (e.kind != DocElementKind::table) continue;
+        ASSERT_TRUE(e.table.has_value());
+        for (const TableCellItem& cell : e.table->cells) texts.push_back(cell.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"[0, 1)", "a || b |x|"}));
+}
+
+TEST(ConverterDecisions, RuleMarksComeOffRecognisedCellTextOnly) {
+    const TableStructure table{1, {"fcel", "fcel", "nl"}, 1, 2,
+                               {{BBox{0, 0, 10, 10}, "|07/01/2015", 0, 1, 0, 1, false, false, false},
+                                {BBox{10, 0, 20, 10}, "7,723,293]", 0, 1, 1, 2, false, false, false}}};
+    auto texts = [](const TableStructure& t) {
+        std::vector<std::string> out;
+        for (const TableCellItem& cell : t.cells) out.push_back(cell.text);
+        return out;
+    };
+    EXPECT_EQ(texts(Converter::correctedTable(table, false)), (std::vector<std::string>{"|07/01/2015", "7,723,293]"}));
+    EXPECT_EQ(texts(Converter::correctedTable(table, true)), (std::vector<std::string>{"07/01/2015", "7,723,293"}));
 }
 
 // A picture detected over the page's text-layer line is that text, not a figure: the

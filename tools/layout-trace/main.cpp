@@ -29,7 +29,6 @@
 #include "models/ModelLocation.h"
 #include "models/ModelSet.h"
 #include "models/OTSL.h"
-#include "models/TableHeaders.h"
 #include "pipeline/Converter.h"
 #include "pipeline/DocumentConversion.h"
 #include "pipeline/DocumentConverter.h"
@@ -202,9 +201,9 @@ int main(int argc, char** argv) {
             std::printf("table #%d [%.1f %.1f %.1f %.1f]: %zu tokens, render at %.2f pixels per point\n", cluster.id,
                         cluster.bbox.l, cluster.bbox.t, cluster.bbox.r, cluster.bbox.b, tokens.size(), scale);
             try {
-                printTable(TableHeaders::marked(models.withTableFormer([&](const TableFormer& former) {
+                printTable(Converter::correctedTable(models.withTableFormer([&](const TableFormer& former) {
                     return former.predict(*tableRender, scale, width, height, cluster.bbox, cluster.id, tokens, nullptr);
-                })));
+                }), traced.recognised));
             } catch (const TableFormerError& error) {
                 std::printf("  no structure: %s\n", error.what());
             } catch (const OTSL::ConversionError& error) {
