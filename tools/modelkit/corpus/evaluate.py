@@ -4,7 +4,8 @@
     recall OUT [--corpus DIR]   word recall and precision of each OUT/**/<name>.md against the PDF's text layer,
                                 and its paragraphs: mid-sentence breaks and one-line blocks
     scans SET OUT [--tesseract] word recall and paragraphs of the scan set's conversions (corpus.scans)
-                                against the pages' text layers, and paragraph blocks of the photo looks
+                                against the pages' text layers, paragraph blocks of the photo looks, and
+                                the pages of a look of their own (decimal numbers kept where drawn)
     pictures TRACE [--corpus DIR]
                                 text-layer words that pictures take, per page of the corpus's PDFs
 
@@ -253,13 +254,16 @@ def tesseract_text(image):
         return f.read()
 
 
+DECIMAL = re.compile(r"\d+\.\d+")
+
+
 def cmd_scans(a):
     with open(os.path.join(a.set, "pages.json"), encoding="utf-8") as f:
         pages = json.load(f)
     sums = collections.defaultdict(list)
     faults = collections.defaultdict(lambda: [0, 0])
     print(f"{'page':32s} " + " ".join(f"{look:>6s}" for look in LOOKS) + "  tess  blocks clean/photo")
-    for page in pages:
+    for page in (p for p in pages if "looks" not in p):
         row = {}
         texts = {}
         for look in LOOKS:
@@ -280,9 +284,21 @@ def cmd_scans(a):
         clean_blocks, photo_blocks = blocks(texts["clean"]), blocks(texts["photo"])
         sums["block ratio"].append(photo_blocks / max(clean_blocks, 1))
         print(f"{line}  {clean_blocks:4d} / {photo_blocks:4d}")
+    for page in (p for p in pages if "looks" in p):
+        for look in page["looks"]:
+            md = os.path.join(a.out, f"{page['name']}-{look}.md")
+            text = markdown_text(md) if os.path.exists(md) else ""
+            sums[look].append(recall(page["text"], text))
+            line = f"{page['name']:32s} {look:>8s} {sums[look][-1]:6.3f}"
+            numbers = collections.Counter(DECIMAL.findall(page["text"]))
+            if numbers:
+                found = collections.Counter(DECIMAL.findall(text))
+                line += f"  decimal numbers {sum(min(n, found[w]) for w, n in numbers.items())} of " \
+                        f"{sum(numbers.values())}"
+            print(line)
     print("mean word recall: " + ", ".join(f"{k} {sum(v) / len(v):.3f}" for k, v in sums.items()
                                            if k != "block ratio")
-          + f"; photo blocks per clean block {sum(sums['block ratio']) / len(pages):.2f}")
+          + f"; photo blocks per clean block {sum(sums['block ratio']) / max(len(sums['block ratio']), 1):.2f}")
     print("mid-sentence breaks / one-line blocks: "
           + ", ".join(f"{look} {faults[look][0]} / {faults[look][1]}" for look in LOOKS)
           + f"; all {sum(f[0] for f in faults.values())} / {sum(f[1] for f in faults.values())}")
