@@ -14,6 +14,15 @@ void PageImageCache::insert(const QString& key, const QImage& image) {
     cache_.insert(key, new QImage(image), cost(image));
 }
 
+qsizetype PageImageCache::removeIf(const std::function<bool(const QString& key)>& drop) {
+    std::lock_guard lock(mutex_);
+    qsizetype removed = 0;
+    for (const QString& key : cache_.keys()) {
+        if (drop(key) && cache_.remove(key)) ++removed;
+    }
+    return removed;
+}
+
 qsizetype PageImageCache::totalCost() const {
     std::lock_guard lock(mutex_);
     return cache_.totalCost();

@@ -7,6 +7,7 @@
 #include <QCache>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -17,6 +18,8 @@ public:
     std::optional<QImage> find(const QString& key);
     // A null image is never stored (failures are tried again next time).
     void insert(const QString& key, const QImage& image);
+    // Removes the entries whose key `drop` picks; returns how many went.
+    qsizetype removeIf(const std::function<bool(const QString& key)>& drop);
     qsizetype totalCost() const;
     qsizetype totalCostLimit() const;
 

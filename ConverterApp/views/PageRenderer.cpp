@@ -84,6 +84,17 @@ QString PageRenderer::keyText(const std::filesystem::path& path) {
     return utf8.hasError() ? QString::fromLatin1(bytes.toPercentEncoding("/")) : text;
 }
 
+QString PageRenderer::keyPath(const QString& key) {
+    // The path may hold "#" itself: the page and the stamp are the last three fields.
+    qsizetype end = key.size();
+    for (int field = 0; field < 3 && end > 0; ++field) end = key.lastIndexOf(u'#', end - 1);
+    return end < 0 ? key : key.left(end);
+}
+
+qsizetype PageRenderer::keepOnlyFiles(const QSet<QString>& kept) {
+    return cache_.removeIf([&kept](const QString& key) { return !kept.contains(keyPath(key)); });
+}
+
 double PageRenderer::secondsSinceReferenceDate(const QDateTime& time) {
     if (time == session::FileStamp::distantPast()) return distantPast;
     return static_cast<double>(time.toMSecsSinceEpoch()) / 1000.0 - referenceDateUnixSeconds;

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
@@ -50,6 +51,9 @@ public:
     // (a whole number keeps ".0").
     static QString cacheKey(const QString& path, int page, qint64 size, double modified);
 
+    // The path text a key begins with (what keyText gave), without its page and stamp.
+    static QString keyPath(const QString& key);
+
     static double secondsSinceReferenceDate(const QDateTime& time);
 
     // Pixels per point for a PDF page whose longer side is `longerSide` points.
@@ -63,6 +67,10 @@ public:
     // `done` on `context`'s thread (dropped when `context` is gone by then). A cache hit
     // is delivered too, through the event loop, never from inside this call.
     Ticket request(const std::filesystem::path& path, int page, QObject* context, Done done);
+
+    // Drops the cached pages of every file whose key path is not in `kept` (files no longer
+    // listed); returns how many pages went.
+    qsizetype keepOnlyFiles(const QSet<QString>& kept);
 
     PageImageCache& cache() { return cache_; }
     QThreadPool& pool() { return pool_; }

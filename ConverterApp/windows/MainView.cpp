@@ -14,16 +14,20 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "DropHighlight.h"
 #include "DropZoneView.h"
+#include "PageRenderer.h"
 #include "PreviewView.h"
 #include "ExportFlow.h"
 #include "SessionChanges.h"
 #include "SidebarView.h"
 #include "SymbolIcons.h"
 #include "ViewStyle.h"
+#include "platform/ProcessMemory.h"
+#include "session/Paths.h"
 #include "session/Settings.h"
 
 namespace windows {
@@ -155,6 +159,7 @@ MainView::MainView(session::ConversionSession& session, session::Settings& setti
     connect(new SessionChanges(session_, this), &SessionChanges::changed, this, &MainView::refreshControls);
     using S = session::ConversionSession;
     connect(&session_, &S::itemsChanged, this, &MainView::refreshDetail);
+    connect(&session_, &S::itemsChanged, this, &MainView::releaseRemovedDocuments);
     connect(&session_, &S::selectionChanged, this, &MainView::refreshDetail);
     connect(&session_, &S::exportRequestedChanged, this, &MainView::takeExportRequest);
     // Shown from a queued call, so an alert never opens inside the session's own update.
@@ -378,6 +383,18 @@ bool MainView::eventFilter(QObject* watched, QEvent* event) {
     }
     default: return QMainWindow::eventFilter(watched, event);
     }
+}
+
+void MainView::releaseRemovedDocuments() {
+    QSet<QString> listed;
+    for (const auto& item : session_.items()) listed.insert(PageRenderer::keyText(session::Paths::toPath(item->url())));
+    const bool someLeft = !(listedFiles_ - listed).isEmpty();
+    listedFiles_ = listed;
+    if (!someLeft) return;
+    PageRenderer::shared().keepOnlyFiles(listed);
+    // The preview of a removed document goes on the event loop's next pass, with the rendered
+    // output and the result it held; then the freed memory goes back to the system.
+    QTimer::singleShot(0, this, [] { ce::ProcessMemory::releaseFreed(); });
 }
 
 void MainView::setDropTargeted(bool targeted) {

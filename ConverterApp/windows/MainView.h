@@ -4,7 +4,8 @@
 // on the window (one addFiles call per drop, with a highlight while a drag is over it),
 // the session's notices as alerts, and the export flow. It holds no document data: it
 // shows the session and the stored settings and forwards every action to them. Main
-// thread only; its state is the id of the notice on screen and the shown preview's item.
+// thread only; its state is the id of the notice on screen, the shown preview's item and the
+// listed files (whose page images it drops from the cache once they leave the list).
 #pragma once
 
 #include <QMainWindow>
@@ -89,6 +90,9 @@ private:
     void refreshControls();
     void refreshDetail();
     void setDropTargeted(bool targeted);
+    // Drops the cached page images of documents that left the list and, once their preview
+    // is gone, gives the freed memory back.
+    void releaseRemovedDocuments();
     void takeExportRequest();
     void showNotice();
 
@@ -112,6 +116,7 @@ private:
     bool dropTargeted_ = false;
     bool shownOnce_ = false;
     QUuid noticeOnScreen_;
+    QSet<QString> listedFiles_;  // the listed documents' files, as page image keys name them
 };
 
 }  // namespace windows

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "PageRenderer.h"
+#include "session/Paths.h"
 #include "windows/DropZoneView.h"
 #include "windows/ExportFlow.h"
 #include "windows/MainView.h"
@@ -67,6 +69,28 @@ TEST_F(MainWindowTest, DetailShowsTheFirstSelectedItemOrTheDropZone) {
     session->removeItems({items[1]->id()});
     EXPECT_EQ(window->preview(), nullptr);
     EXPECT_TRUE(window->dropZone()->isVisible());
+}
+
+// Page images of documents that leave the list are dropped from the shared cache at once;
+// those of listed documents stay for when they are shown again.
+TEST_F(MainWindowTest, RemovedDocumentsLeaveNoPageImagesBehind) {
+    const auto items = add({QStringLiteral("kept.pdf"), QStringLiteral("removed #1.pdf"), QStringLiteral("gone.png")});
+    PageImageCache& cache = PageRenderer::shared().cache();
+    QImage page(40, 60, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    std::vector<QString> keys;
+    for (const auto& item : items) {
+        for (int index : {0, 1}) {
+            keys.push_back(PageRenderer::cacheKey(session::Paths::toPath(item->url()), index));
+            cache.insert(keys.back(), page);
+        }
+    }
+    session->removeItems({items[1]->id(), items[2]->id()});
+    settle();
+    EXPECT_TRUE(cache.find(keys[0]) && cache.find(keys[1])) << "a listed document's pages went";
+    for (std::size_t k = 2; k < keys.size(); ++k) EXPECT_FALSE(cache.find(keys[k])) << keys[k].toStdString();
+    session->removeItems({items[0]->id()});
+    EXPECT_FALSE(cache.find(keys[0]));
 }
 
 TEST_F(MainWindowTest, ToolbarFollowsTheSessionAndTheStoredChoices) {

@@ -4,19 +4,22 @@
 // (Clear) and prints the resident and anonymous memory; then again, --batches times. With
 // the heap bounded the figures after Clear stay flat from the second batch on.
 //
-//   batch-memory-benchmark [--batches N] [--documents N] [--unbounded] [--models DIR] FILE|FOLDER...
+//   batch-memory-benchmark [--batches N] [--documents N] [--unbounded] [--view] [--models DIR] FILE|FOLDER...
 //
 // --unbounded leaves malloc's arenas uncapped and gives no memory back at Clear, as the
-// process did before, to compare.
+// process did before, to compare. --view runs the application's window instead (offscreen):
+// each round converts the files there, shows every page of every document and clears the
+// list (see ViewRounds.h).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Resident.h"
+#include "ViewRounds.h"
 #include "models/ModelLocation.h"
 #include "models/ModelSet.h"
 #include "pipeline/DocumentConverter.h"
@@ -33,13 +36,15 @@ struct Arguments {
     int batches = 10;
     int documents = 2;
     bool unbounded = false;
+    bool view = false;
     std::optional<fs::path> models;
     std::vector<fs::path> files;
 };
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: batch-memory-benchmark [--batches N] [--documents N] [--unbounded] [--models DIR] FILE|FOLDER...\n");
+                 "usage: batch-memory-benchmark [--batches N] [--documents N] [--unbounded] [--view] [--models DIR] "
+                 "FILE|FOLDER...\n");
     std::exit(2);
 }
 
@@ -53,6 +58,8 @@ Arguments parse(int argc, char** argv) {
             args.documents = std::atoi(argv[++i]);
         } else if (arg == "--unbounded") {
             args.unbounded = true;
+        } else if (arg == "--view") {
+            args.view = true;
         } else if (arg == "--models" && i + 1 < argc) {
             args.models = argv[++i];
         } else if (!arg.starts_with("--") && fs::is_directory(arg)) {
@@ -67,24 +74,6 @@ Arguments parse(int argc, char** argv) {
     return args;
 }
 
-// Resident and anonymous resident memory of this process in MB, from /proc/self/status.
-struct Resident {
-    double total = 0;
-    double anonymous = 0;
-};
-
-Resident resident() {
-    Resident r;
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    double kilobytes = 0;
-    std::string unit;
-    while (status >> key) {
-        if (key == "VmRSS:" && status >> kilobytes >> unit) r.total = kilobytes / 1024.0;
-        if (key == "RssAnon:" && status >> kilobytes >> unit) r.anonymous = kilobytes / 1024.0;
-    }
-    return r;
-}
 
 }  // namespace
 
@@ -92,6 +81,7 @@ int main(int argc, char** argv) {
     OpenMPRuntime::ensurePassiveWait(argv);
     const Arguments args = parse(argc, argv);
     if (!args.unbounded) ProcessMemory::boundArenas();
+    if (args.view) return ViewRounds::run(argc, argv, args.files, {args.batches, args.models});
     const ModelLocation location = args.models ? ModelLocation::directory(*args.models) : ModelLocation::automatic();
     const DocumentConverter converter(std::make_shared<ModelSet>(location, ComputeUnits::all, PlatformServices::modelRuntime()));
     std::printf("%zu files, %d at once, arenas %s\n", args.files.size(), args.documents,
@@ -102,10 +92,10 @@ int main(int argc, char** argv) {
         converter.convertBatch(args.files, {}, args.documents, {}, [&](BatchItem item) { kept.push_back(std::move(item)); });
         int failed = 0;
         for (const BatchItem& item : kept) failed += std::holds_alternative<std::exception_ptr>(item.result) ? 1 : 0;
-        const Resident held = resident();
+        const Resident held = Resident::now();
         kept.clear();
         if (!args.unbounded) ProcessMemory::releaseFreed();
-        const Resident cleared = resident();
+        const Resident cleared = Resident::now();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("batch %2d: %6.1f s, %d failed; holding results %7.1f MB (anonymous %7.1f); after Clear %7.1f MB "
                     "(anonymous %7.1f)\n",
