@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include "AccessKeys.h"
+
 namespace app::HelpPages {
 
 void open(shell::ProductInfo::PageKind kind, QWidget* window) {
@@ -14,6 +16,7 @@ void open(shell::ProductInfo::PageKind kind, QWidget* window) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(QObject::tr("No web browser could be started. The page is at %1").arg(page.toString()));
+    AccessKeys::giveTo(box->buttons());
     box->open();
 }
 

@@ -4,14 +4,19 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+
+#include "AccessKeys.h"
 
 namespace app {
 
 MenuBar::MenuBar(QMenuBar* bar, session::Settings& settings) : QObject(bar), settings_(settings) {
-    for (const Menu& menu : MenuModel::menus()) {
-        QMenu* qmenu = bar->addMenu(menu.title);
-        for (const MenuItem& item : menu.items) add(qmenu, item);
-    }
+    for (const Menu& menu : MenuModel::menus()) addItems(bar->addMenu(menu.title), menu.items);
+    // F10 opens the first menu with its title highlighted; the arrow keys go on from there.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar->window());
+    connect(f10, &QShortcut::activated, bar, [bar] {
+        if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().front());
+    });
     connect(&settings_, &session::Settings::showRegionsChanged, this, &MenuBar::showSettings);
     connect(&settings_, &session::Settings::outputFormatChanged, this, &MenuBar::showSettings);
     connect(&settings_, &session::Settings::scanLanguageChanged, this, &MenuBar::showSettings);
@@ -19,21 +24,33 @@ MenuBar::MenuBar(QMenuBar* bar, session::Settings& settings) : QObject(bar), set
     update(MenuState{});
 }
 
-void MenuBar::add(QMenu* menu, const MenuItem& item) {
-    if (item.kind == MenuItem::Kind::separator) {
-        menu->addSeparator();
-        return;
+void MenuBar::addItems(QMenu* menu, const std::vector<MenuItem>& items) {
+    QStringList titles;
+    for (const MenuItem& item : items) {
+        if (item.kind != MenuItem::Kind::separator) titles.append(item.title);
     }
+    const QStringList shown = AccessKeys::assign(titles);
+    qsizetype next = 0;
+    for (const MenuItem& item : items) {
+        if (item.kind == MenuItem::Kind::separator) {
+            menu->addSeparator();
+        } else {
+            add(menu, item, shown[next++]);
+        }
+    }
+}
+
+void MenuBar::add(QMenu* menu, const MenuItem& item, const QString& title) {
     if (item.kind == MenuItem::Kind::submenu) {
-        QMenu* submenu = menu->addMenu(item.title);
+        QMenu* submenu = menu->addMenu(title);
+        addItems(submenu, item.children);
         auto* group = new QActionGroup(submenu);
-        for (const MenuItem& child : item.children) {
-            add(submenu, child);
-            if (child.checkable) group->addAction(submenu->actions().back());
+        for (QAction* action : submenu->actions()) {
+            if (action->isCheckable()) group->addAction(action);
         }
         return;
     }
-    QAction* action = menu->addAction(item.title);
+    QAction* action = menu->addAction(title);
     action->setShortcut(item.shortcut);
     action->setCheckable(item.checkable);
     actions_.emplace(item.command, action);

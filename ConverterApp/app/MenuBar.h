@@ -3,6 +3,7 @@
 // composition root calls it on every change of the session, the focused preview and the
 // updater. "Show Regions", "Output Format" and "Scan Language" are bound to the shared Settings
 // both ways; every other command is reported through commandTriggered() or sampleChosen().
+// Every title and entry has an access key, and F10 opens the first menu, as on Linux desktops.
 // Main thread only; its state is the actions it owns through the menu bar.
 #pragma once
 
@@ -40,7 +41,9 @@ signals:
     void sidebarToggled(bool visible);
 
 private:
-    void add(QMenu* menu, const MenuItem& item);
+    // Adds the items of one menu, each with an access key of its own.
+    void addItems(QMenu* menu, const std::vector<MenuItem>& items);
+    void add(QMenu* menu, const MenuItem& item, const QString& title);
     void showSettings();
 
     session::Settings& settings_;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include "AccessKeys.h"
 #include "session/ConversionSession.h"
 
 namespace app::QuitQuestion {
@@ -20,6 +21,7 @@ std::unique_ptr<QMessageBox> make(QWidget* parent, const AppDelegate::Question& 
     QPushButton* cancel = box->addButton(QCoreApplication::translate("QuitQuestion", "Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    AccessKeys::giveTo(box->buttons());
     // A message box is only as wide as its longest line; give the two sentences room to stand
     // on one line each.
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {

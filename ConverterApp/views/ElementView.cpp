@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "FocusFrame.h"
 #include "TableGridView.h"
 #include "ViewStyle.h"
 
@@ -36,11 +37,13 @@ QLabel* text(const QString& value, const QFont& font, const QColor& color = Qt::
 
 // A table grid that scrolls sideways when it is wider than the output. It shows the
 // row's background (white, or the highlight) and is as high as the grid, plus the
-// scroll bar only while the grid does not fit.
+// scroll bar only while the grid does not fit. Only then is it a Tab stop (the arrow keys
+// scroll it), with a frame while it has the focus.
 class TableScroll : public QScrollArea {
 public:
     TableScroll(QWidget* grid, QWidget* parent) : QScrollArea(parent) {
         setFrameShape(QFrame::NoFrame);
+        FocusFrame::install(this);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -60,6 +63,7 @@ private:
         const QSize grid = widget()->sizeHint();
         const bool scrolls = grid.width() > width();
         setFixedHeight(grid.height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0));
+        setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
     }
 };
 

@@ -8,7 +8,7 @@
 // window makes a new one for another item. It owns the hovered and selected region
 // ids (RegionLink) that link the source page and the rendered output; turning the
 // page clears both. The left and right arrow keys turn pages while its window has
-// focus. It follows the item's, the session's and the settings' change signals.
+// focus, except on the focused divider, which they move. It follows the item's, the session's and the settings' change signals.
 #pragma once
 
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "RawOutputView.h"
 
+#include "FocusFrame.h"
 #include "RawOutputText.h"
 #include "ViewStyle.h"
 
@@ -9,6 +10,7 @@ RawOutputView::RawOutputView(QWidget* parent) : QPlainTextEdit(parent) {
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFont(ViewStyle::monospaced(ViewStyle::TextStyle::callout));
     setFrameShape(QFrame::NoFrame);
+    FocusFrame::install(this);
     document()->setDocumentMargin(16);
     QPalette p = palette();
     p.setColor(QPalette::Base, ViewStyle::textBackground());

@@ -11,6 +11,7 @@
 
 #include "EmptyStateView.h"
 #include "ElementView.h"
+#include "FocusFrame.h"
 #include "RegionLabels.h"
 #include "RegionLink.h"
 #include "ViewStyle.h"
@@ -63,6 +64,8 @@ RenderedOutputView::RenderedOutputView(RegionLink* link, QWidget* parent)
       scroll_(new QScrollArea(this)) {
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The page scrolls with the keyboard once the pane has the focus, which a frame shows.
+    FocusFrame::install(scroll_);
     stack_->addWidget(empty_);
     stack_->addWidget(scroll_);
     auto repaint = [this] {

@@ -34,21 +34,23 @@ protected:
         moved_ = false;
         pane_->dragEnded();
     }
-    // Up and Down are the accessibility steps of the divider; Left and Right stay with the
-    // window's page turning even while the handle has focus.
+    // While the handle has the focus the arrow keys move the divider the way they point
+    // (Right and Up widen the page, Left and Down narrow it), one accessibility step at a
+    // time; elsewhere Left and Right turn pages.
+    static std::optional<bool> stepOf(int key) {
+        if (key == Qt::Key_Right || key == Qt::Key_Up) return true;
+        if (key == Qt::Key_Left || key == Qt::Key_Down) return false;
+        return std::nullopt;
+    }
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::ShortcutOverride) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                e->accept();
-                return true;
-            }
+        if (e->type() == QEvent::ShortcutOverride && stepOf(static_cast<QKeyEvent*>(e)->key())) {
+            e->accept();
+            return true;
         }
         return QWidget::event(e);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Up) return pane_->adjust(true);
-        if (e->key() == Qt::Key_Down) return pane_->adjust(false);
+        if (const std::optional<bool> increment = stepOf(e->key())) return pane_->adjust(*increment);
         QWidget::keyPressEvent(e);
     }
     void focusInEvent(QFocusEvent*) override { update(); }

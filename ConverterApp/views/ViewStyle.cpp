@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
 #include <QStyleFactory>
 
@@ -62,6 +63,19 @@ public:
         const double inset = focusRingWidth / 2;
         painter->drawRoundedRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset), 3, 3);
         painter->restore();
+    }
+
+    // Fusion fills a menu bar title only while its menu is open; the title that the keyboard
+    // (Alt, or the arrow keys after it) or the pointer is on is filled too, so it can be seen.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuBarItem || !item || !(item->state & State_Selected) || (item->state & State_Sunken)) {
+            return QProxyStyle::drawControl(element, option, painter, widget);
+        }
+        QStyleOptionMenuItem highlighted = *item;
+        highlighted.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &highlighted, painter, widget);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QLayout>
@@ -12,6 +13,7 @@
 
 #include "EmptyStateView.h"
 #include "FileRow.h"
+#include "AccessKeys.h"
 #include "FocusFrame.h"
 #include "StatusFooter.h"
 #include "SymbolIcons.h"
@@ -42,10 +44,29 @@ void DocumentList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DocumentList::contextMenuEvent(QContextMenuEvent* event) {
-    if (QListWidgetItem* entry = itemAt(event->pos())) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openCurrentRowMenu();
+    } else if (QListWidgetItem* entry = itemAt(event->pos())) {
         emit rowMenuRequested(entry->data(uuidRole).toUuid(), event->globalPos());
     }
     event->accept();
+}
+
+void DocumentList::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) return QListWidget::keyPressEvent(event);
+    openCurrentRowMenu();
+    event->accept();
+}
+
+void DocumentList::openCurrentRowMenu() {
+    // The menu key may also come as a context-menu event: one menu is enough.
+    if (QApplication::activePopupWidget()) return;
+    QListWidgetItem* entry = currentItem();
+    if (!entry) return;
+    const QRect row = visualItemRect(entry);
+    emit rowMenuRequested(entry->data(uuidRole).toUuid(), viewport()->mapToGlobal(QPoint(row.left() + 12, row.bottom())));
 }
 
 void DocumentList::initViewItemOption(QStyleOptionViewItem* option) const {
@@ -117,8 +138,9 @@ QMenu* SidebarView::rowMenu(const QUuid& row, QWidget* parent) {
     const auto& items = session_.items();
     const auto found = std::find_if(items.begin(), items.end(), [&](const auto& each) { return each->id() == row; });
     const session::DocumentItemPtr item = found == items.end() ? nullptr : *found;
-    QAction* show = menu->addAction(tr("Show in File Manager"));
-    QAction* remove = menu->addAction(tr("Remove from List"));
+    const QStringList titles = AccessKeys::assign({tr("Show in File Manager"), tr("Remove from List")});
+    QAction* show = menu->addAction(titles[0]);
+    QAction* remove = menu->addAction(titles[1]);
     if (!item) {
         show->setEnabled(false);
         remove->setEnabled(false);

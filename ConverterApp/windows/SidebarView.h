@@ -43,7 +43,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The menu key and Shift+F10 open the current row's menu below the row.
+    void keyPressEvent(QKeyEvent* event) override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
+
+private:
+    void openCurrentRowMenu();
 };
 
 class SidebarView : public QWidget {

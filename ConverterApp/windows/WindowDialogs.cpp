@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "AccessKeys.h"
 #include "FileManager.h"
 #include "OpenPanels.h"
 #include "session/Paths.h"
@@ -43,6 +44,7 @@ WindowDialogs WindowDialogs::real(QWidget* window) {
         QPushButton* cancel = box->addButton(QMessageBox::tr("Cancel"), QMessageBox::RejectRole);
         box->setDefaultButton(cancel);
         box->setEscapeButton(cancel);
+        AccessKeys::giveTo(box->buttons());
         QObject::connect(box, &QMessageBox::finished, box,
                          [box, action, answer] { answer(box->clickedButton() == action); });
         box->open();
@@ -63,6 +65,7 @@ WindowDialogs WindowDialogs::real(QWidget* window) {
         QPushButton* ok = box->addButton(QMessageBox::tr("OK"), reveal ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
         if (!reveal) box->setDefaultButton(ok);
         box->setEscapeButton(ok);
+        AccessKeys::giveTo(box->buttons());
         QObject::connect(box, &QMessageBox::finished, box, [box, reveal, answer] {
             answer(reveal != nullptr && box->clickedButton() == reveal);
         });
@@ -77,6 +80,7 @@ WindowDialogs WindowDialogs::real(QWidget* window) {
                                           QMessageBox::tr("The files are in %1").arg(folder));
             box->setIcon(QMessageBox::Warning);
             box->addButton(QMessageBox::tr("OK"), QMessageBox::AcceptRole);
+            AccessKeys::giveTo(box->buttons());
             box->open();
         });
     };

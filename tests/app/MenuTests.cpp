@@ -1,9 +1,12 @@
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "SettingsFile.h"
 #include "app/MenuBar.h"
@@ -126,7 +129,54 @@ TEST_F(MenuWindow, SamplesAreReportedByCase) {
     menus->sampleAction(shell::Sample::invoice)->trigger();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0][0].value<shell::Sample>(), shell::Sample::invoice);
-    EXPECT_EQ(menus->sampleAction(shell::Sample::invoice)->text(), "Invoice (Spanish, scanned)");
+    EXPECT_EQ(menus->sampleAction(shell::Sample::invoice)->text(), "&Invoice (Spanish, scanned)");
+}
+
+// Every title and every entry of every menu has an access key of its own within its menu.
+TEST_F(MenuWindow, EveryTitleAndEntryHasItsOwnAccessKey) {
+    const std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& actions,
+                                                                               const QString& where) {
+        QSet<QChar> keys;
+        for (const QAction* action : actions) {
+            if (action->isSeparator()) continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            EXPECT_FALSE(key.isEmpty()) << (where + " > " + action->text()).toStdString() << " has no access key";
+            const QChar letter = action->text().at(action->text().indexOf(u'&') + 1).toLower();
+            EXPECT_FALSE(keys.contains(letter)) << (where + " > " + action->text()).toStdString() << " shares its key";
+            keys.insert(letter);
+            if (action->menu()) check(action->menu()->actions(), where + " > " + action->text());
+        }
+    };
+    check(window.menuBar()->actions(), QStringLiteral("menu bar"));
+}
+
+// F10 opens the first menu; Alt alone highlights the first title, which shows as filled.
+TEST_F(MenuWindow, F10OpensTheFirstMenuAndAltHighlightsATitle) {
+    QMenuBar* bar = window.menuBar();
+    const QRect first = bar->actionGeometry(bar->actions().front());
+    const QImage plain = bar->grab(first).toImage();
+
+    QTest::keyClick(&window, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->actions().front()->menu()->isVisible(); }, 2'000));
+    EXPECT_EQ(bar->activeAction(), bar->actions().front());
+    bar->actions().front()->menu()->close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(bar->activeAction(), nullptr);
+
+    QTest::keyPress(&window, Qt::Key_Alt);
+    QTest::keyRelease(&window, Qt::Key_Alt);
+    EXPECT_EQ(bar->activeAction(), bar->actions().front());
+    EXPECT_FALSE(bar->actions().front()->menu()->isVisible());
+    const QImage highlighted = bar->grab(first).toImage();
+    int filled = 0;
+    const QColor accent = window.palette().color(QPalette::Active, QPalette::Highlight);
+    for (int y = 0; y < highlighted.height(); ++y) {
+        for (int x = 0; x < highlighted.width(); ++x) filled += highlighted.pixelColor(x, y) == accent ? 1 : 0;
+    }
+    EXPECT_GT(filled, first.width() * first.height() / 3) << "the highlighted title is not filled";
+    EXPECT_NE(highlighted, plain);
+    QTest::keyClick(bar, Qt::Key_Escape);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "EmptyStateView.h"
+#include "FocusFrame.h"
 #include "RawOutputText.h"
 #include "RawOutputView.h"
 #include "RegionLabels.h"
@@ -110,7 +111,8 @@ TEST(RenderedOutput, SelectionScrollsToTheFirstRowThatHoldsIt) {
 }
 
 // A table takes the height of its grid; the room for a sideways scroll bar is added only
-// while the grid is wider than the output.
+// while the grid is wider than the output, and only then is the table a Tab stop, framed
+// while it has the focus.
 TEST(RenderedOutput, TablesKeepRoomForTheScrollBarOnlyWhenTheyScroll) {
     RegionLink link;
     RenderedOutputView view(&link);
@@ -134,7 +136,14 @@ TEST(RenderedOutput, TablesKeepRoomForTheScrollBarOnlyWhenTheyScroll) {
         EXPECT_EQ(scroll->height(),
                   grid->height() + (scrolls ? scroll->horizontalScrollBar()->sizeHint().height() : 0));
         EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), scrolls);
+        EXPECT_EQ(bool(scroll->focusPolicy() & Qt::TabFocus), scrolls);
     }
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    scroll->setFocus(Qt::TabFocusReason);
+    const auto* frame = scroll->findChild<FocusFrame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
 }
 
 TEST(RenderedOutput, PlaceholdersForMissingCropsTablesWithoutColumnsAndBareListItems) {

@@ -132,7 +132,7 @@ TEST_F(PreviewViewTest, ArrowKeysTurnPagesWhileTheWindowHasFocus) {
     EXPECT_EQ(view->pageIndex(), 1);
 }
 
-TEST_F(PreviewViewTest, ToolbarControlsTakeTabFocusAndTheDividerLeavesLeftAndRightToPages) {
+TEST_F(PreviewViewTest, ToolbarControlsTakeTabFocusAndTheFocusedDividerMovesWithTheArrows) {
     auto view = makeView(makeItem(3, 3));
     QApplication::setActiveWindow(view.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
@@ -148,14 +148,19 @@ TEST_F(PreviewViewTest, ToolbarControlsTakeTabFocusAndTheDividerLeavesLeftAndRig
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     EXPECT_EQ(view->pageIndex(), 0);
 
-    // The focused divider turns pages with Left and Right and steps the split with Up and Down.
+    // The focused divider moves the way the arrow keys point, a step at a time, and turns no page.
     QWidget* handle = view->splitPane()->handle();
     handle->setFocus();
     ASSERT_TRUE(handle->hasFocus());
     QTest::keyClick(handle, Qt::Key_Right);
-    EXPECT_EQ(view->pageIndex(), 1);
-    QTest::keyClick(handle, Qt::Key_Up);
+    EXPECT_EQ(view->pageIndex(), 0);
     EXPECT_NEAR(settings.previewSplit(), 0.55, 1e-9);
+    QTest::keyClick(handle, Qt::Key_Left);
+    QTest::keyClick(handle, Qt::Key_Left);
+    EXPECT_EQ(view->pageIndex(), 0);
+    EXPECT_NEAR(settings.previewSplit(), 0.45, 1e-9);
+    QTest::keyClick(handle, Qt::Key_Up);
+    EXPECT_NEAR(settings.previewSplit(), 0.5, 1e-9);
 }
 
 // A file keeps its name's bytes from the list to the preview: one that is not UTF-8 is drawn.

@@ -14,6 +14,7 @@
 
 #include "EmptyStateView.h"
 #include "PreviewView.h"
+#include "RawOutputView.h"
 #include "windows/DropZoneView.h"
 #include "windows/MainView.h"
 #include "windows/SidebarView.h"
@@ -22,13 +23,15 @@
 namespace windowtests {
 namespace {
 
-// The window shows the drop zone, a converted document's page, or a document not converted yet.
-enum class Detail { dropZone, convertedPage, notConverted };
+// The window shows the drop zone, a converted document's page (rendered, or as the text export
+// writes), or a document not converted yet.
+enum class Detail { dropZone, convertedPage, convertedText, notConverted };
 
 std::string detailName(const ::testing::TestParamInfo<Detail>& info) {
     switch (info.param) {
     case Detail::dropZone: return "DropZone";
     case Detail::convertedPage: return "ConvertedPage";
+    case Detail::convertedText: return "ConvertedText";
     case Detail::notConverted: return "NotConverted";
     }
     return "Unknown";
@@ -60,10 +63,13 @@ protected:
     FocusTest() {
         settings->setOutputFormat(ce::OutputFormat::markdown);
         items = add({QStringLiteral("report.pdf"), QStringLiteral("scan.png")});
-        convert(items[0]);
+        convert(items[0], 3, 0, 2);  // two tables in the output pane
         window = std::make_unique<windows::MainView>(*session, *settings, dialogs, nullptr, shell::ResourceBundle{});
         if (GetParam() == Detail::dropZone) session->setSelection({});
-        if (GetParam() == Detail::convertedPage) session->setSelection({items[0]->id()});
+        if (GetParam() == Detail::convertedPage || GetParam() == Detail::convertedText) {
+            session->setSelection({items[0]->id()});
+        }
+        if (GetParam() == Detail::convertedText) qobject_cast<PreviewView*>(window->preview())->setShowText(true);
         if (GetParam() == Detail::notConverted) session->setSelection({items[1]->id()});
         window->show();
         window->activateWindow();
@@ -113,6 +119,7 @@ TEST_P(FocusTest, EveryControlTabReachesShowsItsFocus) {
         if (GetParam() == Detail::convertedPage) {
             expected.insert(expected.end(), {preview->nextButton(), preview->renderedOption()});
         }
+        if (GetParam() == Detail::convertedText) expected.push_back(preview->rawOutput());
     }
     const std::set<QWidget*> reached(visited.begin(), visited.end());
     for (QWidget* control : expected) {
@@ -122,7 +129,9 @@ TEST_P(FocusTest, EveryControlTabReachesShowsItsFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowStates, FocusTest,
-                         ::testing::Values(Detail::dropZone, Detail::convertedPage, Detail::notConverted), detailName);
+                         ::testing::Values(Detail::dropZone, Detail::convertedPage, Detail::convertedText,
+                                           Detail::notConverted),
+                         detailName);
 
 }  // namespace
 }  // namespace windowtests

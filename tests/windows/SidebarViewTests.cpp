@@ -4,6 +4,7 @@
 
 #include "StatusFooter.h"
 #include <algorithm>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QMenu>
@@ -69,8 +70,8 @@ TEST_F(SidebarTest, RightClickDoesNotSelectAndTheMenuActsOnTheRightRows) {
 
     auto actions = menuFor(items[1]->id());
     ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[0]->text(), QStringLiteral("Show in File Manager"));
-    EXPECT_EQ(actions[1]->text(), QStringLiteral("Remove from List"));
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("&Show in File Manager"));
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("&Remove from List"));
     actions[0]->trigger();  // reveals the clicked row's file only
     ASSERT_EQ(log->reveals.size(), 1u);
     EXPECT_EQ(log->reveals[0], QList<QUrl>{items[1]->url()});
@@ -79,6 +80,41 @@ TEST_F(SidebarTest, RightClickDoesNotSelectAndTheMenuActsOnTheRightRows) {
     EXPECT_EQ(session->items()[0], items[2]);
     EXPECT_TRUE(session->selection().isEmpty());
 }
+
+struct MenuKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const MenuKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class RowMenuKeyTest : public SidebarTest, public ::testing::WithParamInterface<MenuKeyCase> {};
+
+// The keyboard opens the menu of the row it is on, below that row, and the menu acts on it.
+TEST_P(RowMenuKeyTest, OpensTheCurrentRowsMenu) {
+    const auto items = add({QStringLiteral("a.pdf"), QStringLiteral("b.pdf")});
+    session->setSelection({items[1]->id()});
+    sidebar->list()->setFocus();
+    QTest::keyClick(sidebar->list(), GetParam().key, GetParam().modifiers);
+    QMenu* opened = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        opened = sidebar->findChild<QMenu*>();
+        return opened && opened->isVisible();
+    }, 2'000));
+    const QRect row = sidebar->row(items[1]->id())->rect();
+    const QPoint rowBottom = sidebar->row(items[1]->id())->mapToGlobal(row.bottomLeft());
+    EXPECT_LE(std::abs(opened->pos().y() - rowBottom.y()), 4);
+    opened->actions()[0]->trigger();
+    ASSERT_EQ(log->reveals.size(), 1u);
+    EXPECT_EQ(log->reveals[0], QList<QUrl>{items[1]->url()});
+    opened->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RowMenuKeyTest,
+                         ::testing::Values(MenuKeyCase{"menuKey", Qt::Key_Menu, Qt::NoModifier},
+                                           MenuKeyCase{"shiftF10", Qt::Key_F10, Qt::ShiftModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SidebarTest, RunningRowsCannotBeRemovedFromTheirMenuAndSamplesCannotBeShown) {
     const auto items = add({QStringLiteral("a.pdf"), QStringLiteral("b.pdf")});

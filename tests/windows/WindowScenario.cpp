@@ -1,7 +1,8 @@
 // The whole window with the real engine and the shipped models, on a real X server (Xvfb):
 // start empty, open and close the Add menu, open the scanned invoice from the sample menu,
-// drop the other two samples and a scanned page, Tab through the window's controls, convert, look at a page with a table and its regions, switch the
-// output format, export, and check the files. It uses only the repository's own samples,
+// drop the other two samples and a scanned page, Tab through the window's controls, convert, look at a page with a table and its regions, Tab
+// through the controls again, open the menu bar with F10, open Preferences and Acknowledgements over the window and close
+// them from the keyboard, switch the output format, export, and check the files. It uses only the repository's own samples,
 // so it runs on every machine. A screenshot of the window is saved at each step under the
 // build folder's screenshots/window/ to be looked at.
 #include <gtest/gtest.h>
@@ -16,15 +17,20 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <tuple>
 
 #include "PageRenderer.h"
 #include "PreviewView.h"
@@ -275,6 +281,54 @@ TEST_F(WindowScenario, FromDropToExport) {
     showPageWith(QStringLiteral("Scanned page.png"), ce::DocElementKind::table, "08-scan-table");
     showPageWith(QStringLiteral("Annual Report.pdf"), ce::DocElementKind::table, "09-report-table");
     if (HasFatalFailure()) return;
+
+    // Tab walks the window's controls again, now with a page and its output shown.
+    {
+        QWidget* first = nullptr;
+        for (int step = 1; step <= 20; ++step) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            if (focused == first) break;
+            if (!first) first = focused;
+            const QString name = QStringLiteral("09-tab-%1").arg(step, 2, 10, QLatin1Char('0'));
+            // Which control each picture shows with the focus.
+            qInfo("%s: %s %s", qPrintable(name), focused->metaObject()->className(), qPrintable(focused->accessibleName()));
+            shoot(name.toLatin1().constData());
+        }
+    }
+
+    // F10 opens the first menu of the menu bar, its title highlighted.
+    {
+        QMenuBar* bar = window.menuBar();
+        QTest::keyClick(&window, Qt::Key_F10);
+        QMenu* fileMenu = bar->actions().front()->menu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileMenu->isVisible(); }, 5'000));
+        EXPECT_EQ(bar->activeAction(), bar->actions().front());
+        shoot("09-menu-f10", true);
+        fileMenu->close();
+        QTest::qWait(100);
+    }
+
+    // Preferences and Acknowledgements open over the window and close with Escape and Ctrl+W.
+    for (const auto& [command, name, keys] :
+         {std::tuple{app::Command::preferences, "09-preferences", QKeySequence(Qt::Key_Escape)},
+          std::tuple{app::Command::acknowledgements, "09-acknowledgements", QKeySequence(Qt::CTRL | Qt::Key_W)}}) {
+        root->menuBar().action(command)->trigger();
+        QWidget* small = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            small = QApplication::activeWindow();
+            return small && small != &window && small->isVisible();
+        }, 5'000)) << name;
+        EXPECT_EQ(small->windowHandle()->transientParent(), window.windowHandle()) << name;
+        EXPECT_TRUE(window.frameGeometry().contains(small->frameGeometry().center())) << name;
+        shoot(name, true);
+        QPointer<QWidget> open = small;
+        QTest::keySequence(small->focusWidget() ? small->focusWidget() : small, keys);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 5'000)) << name << " stays open";
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
 
     for (const auto& [format, name] : {std::pair{ce::OutputFormat::markdown, "10-markdown"},
                                        std::pair{ce::OutputFormat::csv, "11-csv"},
