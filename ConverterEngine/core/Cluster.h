@@ -17,6 +17,8 @@ struct Cluster {
     double confidence = 0;
     std::vector<TextCell> cells;
     std::vector<Cluster> children;
+
+    bool operator==(const Cluster&) const = default;
 };
 
 }  // namespace ce

@@ -12,6 +12,7 @@
 #include "image/CVResize.h"
 #include "models/OTSL.h"
 #include "models/TableMatcher.h"
+#include "models/corrections/RuleMarks.h"
 
 namespace ce {
 

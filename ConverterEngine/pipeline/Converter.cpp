@@ -12,26 +12,14 @@
 #include "input/PageSource.h"
 #include "input/StripOCR.h"
 #include "input/VisionOCR.h"
-#include "models/ChartLabels.h"
-#include "models/FigureText.h"
-#include "models/FootnoteText.h"
-#include "models/HeaderTitles.h"
-#include "models/HeadingLines.h"
 #include "models/LayoutPostprocessor.h"
 #include "models/LayoutRun.h"
-#include "models/TableBoxes.h"
-#include "models/TableRows.h"
-#include "models/TableSplits.h"
 #include "models/ModelSet.h"
 #include "models/OTSL.h"
-#include "models/LooseLines.h"
-#include "models/ParagraphLines.h"
-#include "models/RegionLabels.h"
-#include "models/RuleMarks.h"
-#include "models/RunningHeaders.h"
-#include "models/SidewaysText.h"
-#include "models/TableHeaders.h"
 #include "models/TableFormer.h"
+#include "models/corrections/ModelCorrections.h"
+#include "models/corrections/RuleMarks.h"
+#include "models/corrections/TableHeaders.h"
 #include "pipeline/PlatformServices.h"
 
 namespace ce {
@@ -116,22 +104,8 @@ std::vector<Cluster> Converter::layoutClusters(const std::vector<Cluster>& detec
     post.pageWidth = pageWidth;
     post.pageHeight = pageHeight;
     post.cells = lines;
-    // The model's detections corrected by what the page's lines say, before post-processing.
-    std::vector<Cluster> corrected = FigureText::relabelled(detected, lines);
-    corrected = ChartLabels::joined(std::move(corrected), lines, pageWidth, pageHeight);
-    corrected = HeaderTitles::relabelled(std::move(corrected), lines, place);
-    corrected = RunningHeaders::corrected(std::move(corrected), lines, pageHeight);
-    corrected = FootnoteText::relabelled(std::move(corrected), lines);
-    corrected = RegionLabels::corrected(std::move(corrected), lines);
-    corrected = SidewaysText::joined(std::move(corrected), lines);
-    corrected = ParagraphLines::joined(std::move(corrected), lines);
-    corrected = HeadingLines::joined(std::move(corrected), lines);
-    post.clusters = LooseLines::grouped(tableBoxes(std::move(corrected), lines), lines);
+    post.clusters = ModelCorrections::corrected(detected, lines, {pageWidth, pageHeight, place});
     return PageAssembler::mergeBoxArt(post.process().clusters);
-}
-
-std::vector<Cluster> Converter::tableBoxes(std::vector<Cluster> detections, const std::vector<TextCell>& lines) {
-    return TableRows::grown(TableSplits::joined(TableBoxes::grown(std::move(detections), lines), lines), lines);
 }
 
 namespace {

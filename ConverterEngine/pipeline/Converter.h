@@ -55,14 +55,10 @@ public:
     std::vector<Cluster> runLayout(const PageSource& page, const std::vector<TextCell>& lines,
                                    const DocumentPlace& place = {}) const;
     // The layout step after detection: the detections corrected by the page's lines
-    // (pictures and formulas that hold the page's own text read as text, and the rest),
-    // table boxes corrected (tableBoxes), the lines no detection holds grouped into
-    // paragraphs, post-processing with the page's lines, box-art merge.
+    // (ModelCorrections, in its order), post-processing with the page's lines, box-art
+    // merge.
     static std::vector<Cluster> layoutClusters(const std::vector<Cluster>& detected, const std::vector<TextCell>& lines,
                                                double pageWidth, double pageHeight, const DocumentPlace& place = {});
-    // The table boxes corrected by the page's lines, in this order: widened to the lines
-    // their edges cut, tables cut in two joined, rows left out above taken in.
-    static std::vector<Cluster> tableBoxes(std::vector<Cluster> detections, const std::vector<TextCell>& lines);
 
     // A table's structure as the table step keeps it: the header rows the table model
     // misses marked, and on a recognised page the characters read from its drawn rules

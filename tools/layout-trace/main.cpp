@@ -1,7 +1,8 @@
 // layout-trace: prints what the layout and table steps make of one PDF page or image,
 // step by step, with the page's text layer or, with --ocr and for images, the page's
 // recognised text (not turned straight): its text lines, the layout model's detections, the
-// table boxes widened to their text lines, the clusters after post-processing, and for
+// detections after each correction of them that changed something (in the order the
+// converter applies them), the clusters after post-processing, and for
 // each table the tokens it is given, the grid the table model reads (one line of OTSL
 // tokens per row, with the header rows it misses marked as the table step marks them)
 // and its cells with their texts. --render writes the page as the
@@ -29,6 +30,7 @@
 #include "models/ModelLocation.h"
 #include "models/ModelSet.h"
 #include "models/OTSL.h"
+#include "models/corrections/ModelCorrections.h"
 #include "pipeline/Converter.h"
 #include "pipeline/DocumentConversion.h"
 #include "pipeline/DocumentConverter.h"
@@ -180,13 +182,18 @@ int main(int argc, char** argv) {
         printLines(text.lines);
         std::printf("detections (score at least %.1f):\n", LayoutDetector::scoreThreshold);
         for (const Cluster& cluster : detected) printCluster(cluster, 1);
-        std::printf("table boxes widened to their text lines, tables cut in two joined, rows left out above taken:\n");
-        for (const Cluster& cluster : Converter::tableBoxes(detected, text.lines)) {
-            if (isTableLike(cluster.label)) printCluster(cluster, 1);
-        }
         const std::vector<DocumentConversion::PageFactory> pages = DocumentConverter::pageSources(args.pdf);
+        const ModelCorrections::Page correctedPage{width, height, DocumentConversion::placeOf(args.page - 1, pages)};
+        std::vector<Cluster> detections = detected;
+        for (const ModelCorrections::Correction& correction : ModelCorrections::layoutCorrections) {
+            std::vector<Cluster> next = correction.apply(detections, text.lines, correctedPage);
+            if (next == detections) continue;
+            detections = std::move(next);
+            std::printf("after %s (%s):\n", std::string(correction.name).c_str(), std::string(correction.mends).c_str());
+            for (const Cluster& cluster : detections) printCluster(cluster, 1);
+        }
         const std::vector<Cluster> clusters =
-            Converter::layoutClusters(detected, text.lines, width, height, DocumentConversion::placeOf(args.page - 1, pages));
+            Converter::layoutClusters(detected, text.lines, width, height, correctedPage.place);
         std::printf("clusters after post-processing:\n");
         for (const Cluster& cluster : clusters) printCluster(cluster, 1);
 
