@@ -37,6 +37,10 @@ std::u16string_view ligatureLetters(int c) {
     }
 }
 
+// Share of the font size within which a letter without advance counts as set at the end
+// of the glyph before it.
+constexpr double glyphEndSlack = 0.01;
+
 // The quad's extent along a direction.
 std::pair<double, double> extentAlong(const fz_quad& q, fz_point direction) {
     double low = INFINITY;
@@ -53,6 +57,19 @@ LineCuts::Direction directionOf(char32_t c) {
     if (BidiOrder::isRightToLeft(c)) return LineCuts::Direction::rightToLeft;
     if (u_charDirection(static_cast<UChar32>(c)) == U_LEFT_TO_RIGHT) return LineCuts::Direction::leftToRight;
     return LineCuts::Direction::neutral;
+}
+
+// Whether `next` is a further letter of the letter `glyph`'s own drawing: a letter with
+// no advance of its own, set where the glyph ends along the line. Marks and symbols
+// drawn over the glyph before them (a slash over "=", the bar of a "maps to" arrow) are
+// glyphs of their own.
+bool continuesGlyph(const fz_stext_char& glyph, const fz_stext_char& next, fz_point direction) {
+    const auto isLetter = [](int c) { return c >= 0 && c <= 0x10FFFF && u_isalpha(c); };
+    if (!isLetter(glyph.c) || !isLetter(next.c) || !(glyph.size > 0)) return false;
+    const auto [low, high] = extentAlong(glyph.quad, direction);
+    const auto [nextLow, nextHigh] = extentAlong(next.quad, direction);
+    const double slack = glyphEndSlack * glyph.size;
+    return high - low > slack && nextHigh - nextLow <= slack && std::abs(nextLow - high) <= slack;
 }
 
 fz_point between(fz_point a, fz_point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -96,7 +113,19 @@ public:
             const std::u16string_view letters = ligatureLetters(ch->c);
             const double position = ch->origin.x * line.dir.x + ch->origin.y * line.dir.y;
             if (letters.empty()) {
-                addCharacter(c, ch->quad, position, ch->size);
+                // A glyph that its font maps to several letters ("fi" for a ligature) comes
+                // as its first letter followed by the others without advance: the letters
+                // share out the glyph's box, like a ligature's, and belong to its drawing.
+                const fz_stext_char& glyph = *ch;
+                std::vector<int> more;
+                while (ch->next && continuesGlyph(glyph, *ch->next, line.dir)) {
+                    ch = ch->next;
+                    more.push_back(ch->c);
+                }
+                const int n = 1 + static_cast<int>(more.size());
+                addCharacter(c, quadPart(glyph.quad, 0, n), position, glyph.size);
+                for (int k = 1; k < n; ++k)
+                    addCharacter(more[static_cast<std::size_t>(k - 1)], quadPart(glyph.quad, k, n), position, glyph.size);
                 continue;
             }
             const int n = static_cast<int>(letters.size());

@@ -4,7 +4,8 @@
 // is one piece with one range. A line whose text lies far apart with nothing between
 // (LineCuts: table columns that MuPDF joins without a space) is cut into parts, each
 // read as a line of its own, in reading order. Ligatures (U+FB00 to U+FB06) are expanded into their
-// letters, each given an equal share of the ligature's box; spaces, written or inserted
+// letters, each given an equal share of the ligature's box, and so are the letters of a
+// glyph whose map gives several ("fi"), which MuPDF sets after it without advance; spaces, written or inserted
 // by MuPDF between words, are kept with their boxes (a space that MuPDF adds right after
 // a written one widens that one instead). Characters entirely outside the
 // page box are left out. A character drawn again over the same character, the two

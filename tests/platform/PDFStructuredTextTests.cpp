@@ -87,6 +87,39 @@ TEST(PDFStructuredText, BoxesStayInUnrotatedPageSpaceOnRotatedAndCroppedPages) {
     }
 }
 
+// Helvetica whose map gives code 0xAE (the "fi" glyph) as the two letters "fi", as
+// OpenType fonts map their ligatures, drawn upright and turned both ways a quarter turn,
+// each line twice over itself (fake bold): the glyph's letters share its box and its
+// drawing, so each line reads once, whole.
+TEST(PDFStructuredText, LettersOfOneGlyphShareItsBoxAndDrawing) {
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "1 beginbfchar <AE> <00660069> endbfchar 1 beginbfrange <20> <7E> <0020> endbfrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string lines = "BT /F1 14 Tf 60 250 Td (Con\\256rmed) Tj ET"
+                              " BT /F1 14 Tf 0 1 -1 0 40 40 Tm (Noti\\256cation) Tj ET"
+                              " BT /F1 14 Tf 0 -1 1 0 260 260 Tm (Con\\256rmed) Tj ET";
+    const TestPage page{.mediaBox = "0 0 300 300",
+                        .content = lines + " " + lines,
+                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
+                                     std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >> >>"};
+    ScratchFolder folder;
+    const auto document = PDFDocument::open(
+        folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
+    const PageTextView view = PDFStructuredText::read(*document->page(0));
+    EXPECT_EQ(view.text, u"Confirmed\nNotification\nConfirmed\n");
+    for (const std::size_t f : {3u, 14u, 26u}) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(view.text.substr(f, 2), u"fi");
+        ASSERT_TRUE(view.boxes[f] && view.boxes[f + 1]);
+        EXPECT_TRUE(view.boxes[f]->hasArea());
+        EXPECT_TRUE(view.boxes[f + 1]->hasArea());
+    }
+}
+
 TEST(PDFStructuredText, PageWithoutTextGivesAnEmptyView) {
     const PageTextView view = viewOf(TestPage{.content = "0 0 0 rg 0 0 20 20 re f"});
     EXPECT_TRUE(view.text.empty());
