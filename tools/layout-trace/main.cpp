@@ -184,9 +184,10 @@ int main(int argc, char** argv) {
         for (const Cluster& cluster : detected) printCluster(cluster, 1);
         const std::vector<DocumentConversion::PageFactory> pages = DocumentConverter::pageSources(args.pdf);
         const ModelCorrections::Page correctedPage{width, height, DocumentConversion::placeOf(args.page - 1, pages)};
+        const PageLines pageLines(text.lines);
         std::vector<Cluster> detections = detected;
         for (const ModelCorrections::Correction& correction : ModelCorrections::layoutCorrections) {
-            std::vector<Cluster> next = correction.apply(detections, text.lines, correctedPage);
+            std::vector<Cluster> next = correction.apply(detections, pageLines, correctedPage);
             if (next == detections) continue;
             detections = std::move(next);
             std::printf("after %s (%s):\n", std::string(correction.name).c_str(), std::string(correction.mends).c_str());

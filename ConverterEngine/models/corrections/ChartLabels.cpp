@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <unicode/uchar.h>
 
@@ -27,7 +28,7 @@ struct LineText {
     bool fragment = false;  // holds a stroke fragment
 };
 
-std::vector<LineText> readLines(const std::vector<TextCell>& lines, const Options& options) {
+std::vector<LineText> readLines(std::span<const TextCell> lines, const Options& options) {
     std::vector<LineText> read(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const TextCell& line = lines[k];
@@ -53,7 +54,7 @@ bool passes(const Cluster& detection) { return detection.confidence >= layout::c
 // text, list item, key-value, caption, footnote, heading or title detection, and any
 // other kept one that is not a picture, table or form and holds a line of prose or a
 // caption.
-bool holdsPageText(const Cluster& detection, const std::vector<TextCell>& lines, const std::vector<LineText>& read,
+bool holdsPageText(const Cluster& detection, std::span<const TextCell> lines, const std::vector<LineText>& read,
                    const Options& options) {
     if (!passes(detection)) return false;
     switch (detection.label) {
@@ -109,8 +110,9 @@ bool holdsStrokeFragment(std::string_view text) {
     return piece.isFragment();
 }
 
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines, double pageWidth,
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, double pageWidth,
                             double pageHeight, const Options& options) {
+    const std::span<const TextCell> lines = page.lines;
     const bool anyPicture = std::any_of(detections.begin(), detections.end(), [](const Cluster& detection) {
         return detection.label == DocLabel::picture && passes(detection);
     });

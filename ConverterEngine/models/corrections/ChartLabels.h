@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::ChartLabels {
 
@@ -44,7 +44,7 @@ bool holdsStrokeFragment(std::string_view text);
 // the picture cover more than maxPageShare of the page (the page size in points), as
 // post-processing drops such a picture. Other detections are left as they are, in their
 // order.
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines, double pageWidth,
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, double pageWidth,
                             double pageHeight, const Options& options = {});
 
 }  // namespace ce::ChartLabels

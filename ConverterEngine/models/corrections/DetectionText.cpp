@@ -17,35 +17,24 @@ namespace ce::DetectionText {
 
 bool isVisible(const TextCell& line) { return !isBlank(line.text) && line.bbox.area() > 0; }
 
-bool fromTextLayer(const TextCell& line) { return !line.fromOCR && isVisible(line); }
-
-std::vector<const TextCell*> textLayerLines(const std::vector<TextCell>& lines) {
-    std::vector<const TextCell*> layer;
-    for (const TextCell& line : lines) {
-        if (fromTextLayer(line)) layer.push_back(&line);
-    }
-    return layer;
-}
-
 namespace {
 
-std::vector<const TextCell*> linesInWhere(const BBox& box, const std::vector<TextCell>& lines, double minShareInside,
-                                          bool (*counts)(const TextCell&)) {
+std::vector<const TextCell*> inBox(const BBox& box, const std::vector<const TextCell*>& lines, double minShareInside) {
     std::vector<const TextCell*> inside;
-    for (const TextCell& line : lines) {
-        if (counts(line) && line.bbox.intersectionArea(box) >= minShareInside * line.bbox.area()) inside.push_back(&line);
+    for (const TextCell* line : lines) {
+        if (line->bbox.intersectionArea(box) >= minShareInside * line->bbox.area()) inside.push_back(line);
     }
     return inside;
 }
 
 }  // namespace
 
-std::vector<const TextCell*> linesIn(const BBox& box, const std::vector<TextCell>& lines, double minShareInside) {
-    return linesInWhere(box, lines, minShareInside, fromTextLayer);
+std::vector<const TextCell*> linesIn(const BBox& box, const PageLines& page, double minShareInside) {
+    return inBox(box, page.textLayer, minShareInside);
 }
 
-std::vector<const TextCell*> visibleLinesIn(const BBox& box, const std::vector<TextCell>& lines, double minShareInside) {
-    return linesInWhere(box, lines, minShareInside, isVisible);
+std::vector<const TextCell*> visibleLinesIn(const BBox& box, const PageLines& page, double minShareInside) {
+    return inBox(box, page.visible, minShareInside);
 }
 
 BBox boxOf(const std::vector<const TextCell*>& lines) {

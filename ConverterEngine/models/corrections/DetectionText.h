@@ -10,6 +10,7 @@
 #include "core/BBox.h"
 #include "core/Cluster.h"
 #include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::DetectionText {
 
@@ -17,20 +18,14 @@ namespace ce::DetectionText {
 // recognised.
 bool isVisible(const TextCell& line);
 
-// Whether the line comes from the text layer and holds visible text in a box of some area.
-bool fromTextLayer(const TextCell& line);
-
-// The page's text-layer lines, in their order.
-std::vector<const TextCell*> textLayerLines(const std::vector<TextCell>& lines);
-
 // The text-layer lines of which at least minShareInside of the area lies in the box, in
 // their order.
-std::vector<const TextCell*> linesIn(const BBox& box, const std::vector<TextCell>& lines, double minShareInside);
+std::vector<const TextCell*> linesIn(const BBox& box, const PageLines& page, double minShareInside);
 
 // The visible lines, from the text layer or recognised, of which at least minShareInside
 // of the area lies in the box, in their order: for corrections that look only at the
 // lines' sizes and first characters, which recognition gets right.
-std::vector<const TextCell*> visibleLinesIn(const BBox& box, const std::vector<TextCell>& lines, double minShareInside);
+std::vector<const TextCell*> visibleLinesIn(const BBox& box, const PageLines& page, double minShareInside);
 
 // The box around the lines' boxes; the lines must not be empty.
 BBox boxOf(const std::vector<const TextCell*>& lines);

@@ -14,11 +14,10 @@ namespace ce::FigureText {
 
 namespace {
 
-using DetectionText::fromTextLayer;
 using DetectionText::medianHeight;
 
-std::vector<const TextCell*> linesIn(const BBox& box, const std::vector<TextCell>& lines, const Options& options) {
-    return DetectionText::linesIn(box, lines, options.minShareInside);
+std::vector<const TextCell*> linesIn(const BBox& box, const PageLines& page, const Options& options) {
+    return DetectionText::linesIn(box, page, options.minShareInside);
 }
 
 bool isMathematical(UChar32 c) {
@@ -194,18 +193,16 @@ Cluster regionOf(DocLabel label, const std::vector<const TextCell*>& lines, cons
 
 }  // namespace
 
-std::vector<Cluster> relabelled(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                                const Options& options) {
-    const std::vector<const TextCell*> pageLines = DetectionText::textLayerLines(lines);
-    if (pageLines.empty()) return detections;
-    const double bodyHeight = medianHeight(pageLines);
+std::vector<Cluster> relabelled(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
+    if (page.textLayer.empty()) return detections;
+    const double bodyHeight = page.textLayerMedianHeight;
     int nextID = 0;
     for (const Cluster& detection : detections) nextID = std::max(nextID, detection.id + 1);
 
     std::vector<Cluster> result;
     for (Cluster& detection : detections) {
         if (detection.label == DocLabel::formula) {
-            const std::vector<const TextCell*> inside = linesIn(detection.bbox, lines, options);
+            const std::vector<const TextCell*> inside = linesIn(detection.bbox, page, options);
             if (readsAsWords(inside) && !holdsMathematicalSymbol(inside)) detection.label = DocLabel::text;
             result.push_back(std::move(detection));
             continue;
@@ -214,7 +211,7 @@ std::vector<Cluster> relabelled(std::vector<Cluster> detections, const std::vect
             result.push_back(std::move(detection));
             continue;
         }
-        const std::vector<const TextCell*> inside = linesIn(detection.bbox, lines, options);
+        const std::vector<const TextCell*> inside = linesIn(detection.bbox, page, options);
         if (inside.empty() || unmappedShare(inside) > options.maxUnmappedShare) {
             result.push_back(std::move(detection));
             continue;

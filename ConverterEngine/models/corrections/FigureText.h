@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::FigureText {
 
@@ -56,7 +56,6 @@ struct Options {
 // hold a word of four letters or more, at most a third of single letters and no
 // mathematical symbol (Unicode Sm, a Greek letter) relabelled text. Other detections,
 // and pictures and formulas without text-layer lines, are left as they are.
-std::vector<Cluster> relabelled(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                                const Options& options = {});
+std::vector<Cluster> relabelled(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::FigureText

@@ -38,23 +38,22 @@ double medianWidthPerCharacter(const std::vector<const TextCell*>& lines) {
 
 }  // namespace
 
-std::vector<Cluster> relabelled(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                                const Options& options) {
+std::vector<Cluster> relabelled(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
     std::set<const TextCell*> apart;
     for (const Cluster& detection : detections) {
         if (!setsApart(detection.label)) continue;
-        for (const TextCell* line : DetectionText::visibleLinesIn(detection.bbox, lines, options.minShareInside))
+        for (const TextCell* line : DetectionText::visibleLinesIn(detection.bbox, page, options.minShareInside))
             apart.insert(line);
     }
     std::vector<const TextCell*> others;
-    for (const TextCell& line : lines) {
-        if (DetectionText::isVisible(line) && !apart.contains(&line)) others.push_back(&line);
+    for (const TextCell* line : page.visible) {
+        if (!apart.contains(line)) others.push_back(line);
     }
     if (static_cast<int>(others.size()) < options.minOtherLines) return detections;
     const double otherSize = medianWidthPerCharacter(others);
     for (Cluster& detection : detections) {
         if (detection.label != DocLabel::footnote) continue;
-        const auto inside = DetectionText::visibleLinesIn(detection.bbox, lines, options.minShareInside);
+        const auto inside = DetectionText::visibleLinesIn(detection.bbox, page, options.minShareInside);
         if (inside.empty() || medianWidthPerCharacter(inside) < options.minSizeRatio * otherSize) continue;
         if (std::any_of(inside.begin(), inside.end(), [](const TextCell* line) { return opensWithNoteMark(line->text); }))
             continue;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::FootnoteText {
 
@@ -29,7 +29,6 @@ struct Options {
 // opens with a note mark (a digit, an asterisk, dagger or section sign, a superscript
 // digit, or a bracketed number or letter). Other detections are left as they are, in
 // their order.
-std::vector<Cluster> relabelled(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                                const Options& options = {});
+std::vector<Cluster> relabelled(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::FootnoteText

@@ -36,19 +36,18 @@ bool repeatsOnAnotherPage(const std::vector<const TextCell*>& lines, const std::
 
 }  // namespace
 
-std::vector<Cluster> relabelled(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                                const DocumentPlace& place, const Options& options) {
-    const std::vector<const TextCell*> pageLines = DetectionText::textLayerLines(lines);
-    if (pageLines.empty() || !place.opensDocument) return detections;
-    const double pageMedian = DetectionText::medianHeight(pageLines);
-    const double pageTallest = tallest(pageLines);
+std::vector<Cluster> relabelled(std::vector<Cluster> detections, const PageLines& page, const DocumentPlace& place,
+                                const Options& options) {
+    if (page.textLayer.empty() || !place.opensDocument) return detections;
+    const double pageMedian = page.textLayerMedianHeight;
+    const double pageTallest = page.textLayerTallest;
     std::optional<std::vector<std::string>> otherTopKeys;  // read once, when a header is looked at
     for (Cluster& detection : detections) {
         if (detection.label != DocLabel::pageHeader) continue;
-        const auto inside = DetectionText::linesIn(detection.bbox, lines, options.minShareInside);
+        const auto inside = DetectionText::linesIn(detection.bbox, page, options.minShareInside);
         if (inside.empty()) continue;
         // All the page's text has no body for it to head; otherwise only the largest type is a title.
-        const bool allText = inside.size() == pageLines.size();
+        const bool allText = inside.size() == page.textLayer.size();
         if (!allText && (DetectionText::medianHeight(inside) < options.minHeightRatio * pageMedian ||
                          tallest(inside) < options.largestTolerance * pageTallest || holdsPageNumber(inside)))
             continue;

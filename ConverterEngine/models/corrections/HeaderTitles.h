@@ -16,7 +16,7 @@
 
 #include "core/Cluster.h"
 #include "core/DocumentPlace.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::HeaderTitles {
 
@@ -34,7 +34,7 @@ struct Options {
 // on the page that opens the document, and never for a header whose text (compared as
 // running furniture compares it) is that of a line in the top band of another page.
 // Other detections are left as they are, in their order.
-std::vector<Cluster> relabelled(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                                const DocumentPlace& place = {}, const Options& options = {});
+std::vector<Cluster> relabelled(std::vector<Cluster> detections, const PageLines& page, const DocumentPlace& place = {},
+                                const Options& options = {});
 
 }  // namespace ce::HeaderTitles

@@ -60,11 +60,9 @@ bool heldBy(const TextCell& line, const Cluster& detection, double minShareInsid
 
 }  // namespace
 
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                            const Options& options) {
-    const std::vector<const TextCell*> pageLines = DetectionText::textLayerLines(lines);
-    if (pageLines.empty()) return detections;
-    const double pageMedian = DetectionText::medianHeight(pageLines);
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
+    if (page.textLayer.empty()) return detections;
+    const double pageMedian = page.textLayerMedianHeight;
 
     std::vector<std::size_t> headings;
     for (std::size_t i = 0; i < detections.size(); ++i) {
@@ -78,14 +76,14 @@ std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<T
     for (const std::size_t h : headings) {
         if (removed[h]) continue;
         Cluster& heading = detections[h];
-        auto inside = DetectionText::linesIn(heading.bbox, lines, options.minShareInside);
+        auto inside = DetectionText::linesIn(heading.bbox, page, options.minShareInside);
         if (inside.empty()) continue;
         const TextCell* last = *std::max_element(
             inside.begin(), inside.end(), [](const TextCell* a, const TextCell* b) { return a->bbox.b < b->bbox.b; });
         while (true) {
             // The nearest text-layer line below the heading's last line that shares its column.
             const TextCell* next = nullptr;
-            for (const TextCell* line : pageLines) {
+            for (const TextCell* line : page.textLayer) {
                 if (line->bbox.t < last->bbox.b - 0.2 * last->bbox.height()) continue;
                 if (std::min(line->bbox.r, heading.bbox.r) <= std::max(line->bbox.l, heading.bbox.l)) continue;
                 if (std::find(inside.begin(), inside.end(), line) != inside.end()) continue;

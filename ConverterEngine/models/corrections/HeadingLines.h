@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::HeadingLines {
 
@@ -30,7 +30,6 @@ struct Options {
 // continue it: a line that no kept detection holds is taken into its box; a section
 // header or title detection holding such a line is joined into it (the union of their
 // boxes, the higher confidence). Other detections are left as they are, in their order.
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                            const Options& options = {});
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::HeadingLines

@@ -201,21 +201,19 @@ bool continues(Group& group, const Piece& lower, const Page& page, const Options
 
 }  // namespace
 
-std::vector<Cluster> grouped(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                             const Options& options) {
+std::vector<Cluster> grouped(std::vector<Cluster> detections, const PageLines& lines, const Options& options) {
     Page page;
+    page.visible = lines.visible;
     for (const Cluster& detection : detections) {
         if (detection.confidence >= layout::confidenceThreshold(detection.label)) page.kept.push_back(&detection);
     }
     std::vector<const TextCell*> loose;
-    for (const TextCell& line : lines) {
-        if (!DetectionText::isVisible(line)) continue;
-        page.visible.push_back(&line);
-        const double area = line.bbox.area();
+    for (const TextCell* line : page.visible) {
+        const double area = line->bbox.area();
         const bool held = std::any_of(page.kept.begin(), page.kept.end(), [&](const Cluster* detection) {
-            return line.bbox.intersectionArea(layout::normalised(detection->bbox)) > options.minHeldShare * area;
+            return line->bbox.intersectionArea(layout::normalised(detection->bbox)) > options.minHeldShare * area;
         });
-        if (!held) loose.push_back(&line);
+        if (!held) loose.push_back(line);
     }
     if (loose.size() < 2) return detections;
     page.pitchRatio = pitchRatio(page.visible, options);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::LooseLines {
 
@@ -37,7 +37,6 @@ struct Options {
 // loose lines (the box around its lines, the mean confidence of its lines but at least
 // what a text detection needs to be kept; ids after the largest id). The detections
 // themselves are left as they are, in their order.
-std::vector<Cluster> grouped(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                             const Options& options = {});
+std::vector<Cluster> grouped(std::vector<Cluster> detections, const PageLines& lines, const Options& options = {});
 
 }  // namespace ce::LooseLines

@@ -2,9 +2,10 @@
 
 namespace ce::ModelCorrections {
 
-Detections corrected(Detections detections, const Lines& lines, const Page& page) {
+Detections corrected(Detections detections, const std::vector<TextCell>& lines, const Page& page) {
+    const PageLines pageLines(lines);
     for (const Correction& correction : layoutCorrections)
-        detections = correction.apply(std::move(detections), lines, page);
+        detections = correction.apply(std::move(detections), pageLines, page);
     return detections;
 }
 

@@ -2,8 +2,9 @@
 // order the converter applies them before post-processing, each with the mistake of the
 // model it mends. The converter applies the list through corrected(); the layout trace
 // walks the same list to show the detections after each correction, so the two never
-// disagree. Each correction takes the detections the one before it left and its own
-// defaults. Stateless; safe from any thread.
+// disagree. Each correction takes the detections the one before it left, the facts of
+// the page's lines (worked out once for the page) and its own defaults. Stateless; safe
+// from any thread.
 //
 // Two more corrections mend the table step's output rather than the layout model's, on
 // each grid after the table step (Converter::correctedTable): TableHeaders marks the
@@ -25,6 +26,7 @@
 #include "models/corrections/HeaderTitles.h"
 #include "models/corrections/HeadingLines.h"
 #include "models/corrections/LooseLines.h"
+#include "models/corrections/PageLines.h"
 #include "models/corrections/ParagraphLines.h"
 #include "models/corrections/RegionLabels.h"
 #include "models/corrections/RunningHeaders.h"
@@ -36,7 +38,6 @@
 namespace ce::ModelCorrections {
 
 using Detections = std::vector<Cluster>;
-using Lines = std::vector<TextCell>;
 
 // What the corrections read of the page besides its lines: its size in points and its
 // place in its document.
@@ -51,40 +52,41 @@ struct Page {
 struct Correction {
     std::string_view name;
     std::string_view mends;
-    Detections (*apply)(Detections detections, const Lines& lines, const Page& page);
+    Detections (*apply)(Detections detections, const PageLines& lines, const Page& page);
 };
 
 // The corrections in the order they are applied.
 inline constexpr std::array<Correction, 13> layoutCorrections{{
     {"FigureText", "pictures and formulas that hold the page's own text: prose, a table of text, a title",
-     [](Detections d, const Lines& l, const Page&) { return FigureText::relabelled(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return FigureText::relabelled(std::move(d), l); }},
     {"ChartLabels", "a chart's box that leaves out the recognised legend and axis labels around its plot",
-     [](Detections d, const Lines& l, const Page& p) { return ChartLabels::joined(std::move(d), l, p.width, p.height); }},
+     [](Detections d, const PageLines& l, const Page& p) { return ChartLabels::joined(std::move(d), l, p.width, p.height); }},
     {"HeaderTitles", "a page's big title taken for a page header",
-     [](Detections d, const Lines& l, const Page& p) { return HeaderTitles::relabelled(std::move(d), l, p.place); }},
+     [](Detections d, const PageLines& l, const Page& p) { return HeaderTitles::relabelled(std::move(d), l, p.place); }},
     {"RunningHeaders", "body lines taken for a page header or footer, and a header's further lines left out of it",
-     [](Detections d, const Lines& l, const Page& p) { return RunningHeaders::corrected(std::move(d), l, p.height); }},
+     [](Detections d, const PageLines& l, const Page& p) { return RunningHeaders::corrected(std::move(d), l, p.height); }},
     {"FootnoteText", "body text at the foot of a short page taken for footnotes",
-     [](Detections d, const Lines& l, const Page&) { return FootnoteText::relabelled(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return FootnoteText::relabelled(std::move(d), l); }},
     {"RegionLabels", "one region given two labels, a table caption taken for a heading, prose taken for a table",
-     [](Detections d, const Lines& l, const Page&) { return RegionLabels::corrected(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return RegionLabels::corrected(std::move(d), l); }},
     {"SidewaysText", "a paragraph turned a quarter turn taken for a table or for one region per line",
-     [](Detections d, const Lines& l, const Page&) { return SidewaysText::joined(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return SidewaysText::joined(std::move(d), l); }},
     {"ParagraphLines", "each line of a paragraph boxed on its own, or its last line left out",
-     [](Detections d, const Lines& l, const Page&) { return ParagraphLines::joined(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return ParagraphLines::joined(std::move(d), l); }},
     {"HeadingLines", "only the first line of a heading set over two or more lines boxed",
-     [](Detections d, const Lines& l, const Page&) { return HeadingLines::joined(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return HeadingLines::joined(std::move(d), l); }},
     {"TableBoxes", "a table's box lying a little inside the table, cutting the words along its edges",
-     [](Detections d, const Lines& l, const Page&) { return TableBoxes::grown(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return TableBoxes::grown(std::move(d), l); }},
     {"TableSplits", "a long table found as two tables, the rows between them in neither",
-     [](Detections d, const Lines& l, const Page&) { return TableSplits::joined(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return TableSplits::joined(std::move(d), l); }},
     {"TableRows", "a table's box starting below its header or first rows",
-     [](Detections d, const Lines& l, const Page&) { return TableRows::grown(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return TableRows::grown(std::move(d), l); }},
     {"LooseLines", "lines left outside every detection, each of which would become a paragraph of its own",
-     [](Detections d, const Lines& l, const Page&) { return LooseLines::grouped(std::move(d), l); }},
+     [](Detections d, const PageLines& l, const Page&) { return LooseLines::grouped(std::move(d), l); }},
 }};
 
-// The detections with every correction of the list applied in turn.
-Detections corrected(Detections detections, const Lines& lines, const Page& page);
+// The detections with every correction of the list applied in turn, all reading the
+// facts of the page's lines worked out once.
+Detections corrected(Detections detections, const std::vector<TextCell>& lines, const Page& page);
 
 }  // namespace ce::ModelCorrections

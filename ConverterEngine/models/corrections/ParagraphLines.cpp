@@ -19,11 +19,10 @@ bool isKeyValue(const std::string& text) {
 }
 
 // The rightmost end of the page's text-layer lines that start where `line` does.
-double rightEdgeOfColumn(const TextCell& line, const std::vector<TextCell>& lines) {
+double rightEdgeOfColumn(const TextCell& line, const PageLines& page) {
     double right = line.bbox.r;
-    for (const TextCell& other : lines) {
-        if (DetectionText::fromTextLayer(other) && std::abs(other.bbox.l - line.bbox.l) <= 0.5 * line.bbox.height())
-            right = std::max(right, other.bbox.r);
+    for (const TextCell* other : page.textLayer) {
+        if (std::abs(other->bbox.l - line.bbox.l) <= 0.5 * line.bbox.height()) right = std::max(right, other->bbox.r);
     }
     return right;
 }
@@ -61,12 +60,11 @@ bool continues(const std::vector<const TextCell*>& upper, const std::vector<cons
 
 }  // namespace
 
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                            const Options& options) {
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
     std::vector<Block> blocks;
     for (std::size_t i = 0; i < detections.size(); ++i) {
         if (detections[i].label != DocLabel::text) continue;
-        auto inside = DetectionText::linesIn(detections[i].bbox, lines, options.minShareInside);
+        auto inside = DetectionText::linesIn(detections[i].bbox, page, options.minShareInside);
         if (inside.empty()) continue;
         std::sort(inside.begin(), inside.end(), [](const TextCell* a, const TextCell* b) { return a->bbox.t < b->bbox.t; });
         blocks.push_back({i, std::move(inside)});
@@ -85,7 +83,7 @@ std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<T
             if (std::min(up.r, down.r) <= std::max(up.l, down.l)) continue;  // another column
             // The nearest detection below in the same column, and nothing else between. The
             // column reaches as far right as any text-layer line starting at its left edge.
-            const double columnRight = std::max({up.r, down.r, rightEdgeOfColumn(*upper.lines.back(), lines)});
+            const double columnRight = std::max({up.r, down.r, rightEdgeOfColumn(*upper.lines.back(), page)});
             const bool between = std::any_of(detections.begin(), detections.end(), [&](const Cluster& other) {
                 return &other != &detections[upper.index] && &other != &detections[lower.index] &&
                        other.bbox.t >= upper.lines.back()->bbox.b - 0.5 && other.bbox.b <= lower.lines.front()->bbox.t + 0.5 &&
@@ -102,12 +100,11 @@ std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<T
     // A paragraph's next line that no detection holds (the box stops short of the last line)
     // belongs to the paragraph above it when it passes the same tests.
     std::vector<const TextCell*> loose;
-    for (const TextCell& line : lines) {
-        if (!DetectionText::fromTextLayer(line)) continue;
+    for (const TextCell* line : page.textLayer) {
         const bool held = std::any_of(detections.begin(), detections.end(), [&](const Cluster& d) {
-            return line.bbox.intersectionArea(d.bbox) >= options.minShareInside * line.bbox.area();
+            return line->bbox.intersectionArea(d.bbox) >= options.minShareInside * line->bbox.area();
         });
-        if (!held) loose.push_back(&line);
+        if (!held) loose.push_back(line);
     }
     std::sort(loose.begin(), loose.end(), [](const TextCell* a, const TextCell* b) { return a->bbox.t < b->bbox.t; });
     for (Block& block : blocks) {
@@ -116,7 +113,7 @@ std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<T
         for (const TextCell*& line : loose) {
             if (line == nullptr || line->bbox.t < block.lines.back()->bbox.b - 0.5) continue;
             if (std::min(line->bbox.r, target.bbox.r) <= std::max(line->bbox.l, target.bbox.l)) continue;
-            const double columnRight = std::max({target.bbox.r, rightEdgeOfColumn(*block.lines.back(), lines)});
+            const double columnRight = std::max({target.bbox.r, rightEdgeOfColumn(*block.lines.back(), page)});
             if (!continues(block.lines, {line}, columnRight, options)) break;
             target.bbox = target.bbox.unionWith(line->bbox);
             block.lines.push_back(line);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::ParagraphLines {
 
@@ -32,7 +32,6 @@ struct Options {
 // their boxes, the highest confidence), and each text detection's box grown over the
 // lines that no detection holds and that continue it. Other detections are left as they
 // are, in their order.
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                            const Options& options = {});
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::ParagraphLines

@@ -79,8 +79,7 @@ bool isProseColumn(const std::vector<const TextCell*>& inside, const Options& op
 
 }  // namespace
 
-std::vector<Cluster> corrected(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                               const Options& options) {
+std::vector<Cluster> corrected(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
     const std::set<std::size_t> dropped = outranked(detections, options);
     std::vector<Cluster> kept;
     for (std::size_t i = 0; i < detections.size(); ++i) {
@@ -91,7 +90,7 @@ std::vector<Cluster> corrected(std::vector<Cluster> detections, const std::vecto
             // Only the first words count here, which recognition reads as well as the text
             // layer gives them: a scanned page's caption headings are captions too.
             std::vector<const TextCell*> inside =
-                DetectionText::visibleLinesIn(detection.bbox, lines, options.minShareInside);
+                DetectionText::visibleLinesIn(detection.bbox, page, options.minShareInside);
             if (inside.empty()) continue;
             const TextCell* first = *std::min_element(inside.begin(), inside.end(), [](const TextCell* a, const TextCell* b) {
                 return a->bbox.t < b->bbox.t;
@@ -100,7 +99,7 @@ std::vector<Cluster> corrected(std::vector<Cluster> detections, const std::vecto
                 besideTableOrPicture(detection, first->bbox.height(), kept, options))
                 detection.label = DocLabel::caption;
         } else if (layout::isTableLike(detection.label)) {
-            if (isProseColumn(DetectionText::linesIn(detection.bbox, lines, options.minShareInside), options))
+            if (isProseColumn(DetectionText::linesIn(detection.bbox, page, options.minShareInside), options))
                 detection.label = DocLabel::text;
         }
     }

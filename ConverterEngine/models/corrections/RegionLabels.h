@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::RegionLabels {
 
@@ -37,7 +37,6 @@ struct Options {
 // side, of which at least minProseShare read as prose (minProseWords words, mostly of
 // letters, not ending in a number), relabelled text. Other detections are left as they
 // are, in their order.
-std::vector<Cluster> corrected(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                               const Options& options = {});
+std::vector<Cluster> corrected(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::RegionLabels

@@ -66,19 +66,16 @@ bool heldByAny(const TextCell& line, const std::vector<Cluster>& detections) {
 
 }  // namespace
 
-std::vector<Cluster> corrected(std::vector<Cluster> detections, const std::vector<TextCell>& lines, double pageHeight,
+std::vector<Cluster> corrected(std::vector<Cluster> detections, const PageLines& page, double pageHeight,
                                const Options& options) {
-    std::vector<const TextCell*> visible;
-    for (const TextCell& line : lines) {
-        if (DetectionText::isVisible(line)) visible.push_back(&line);
-    }
+    const std::vector<const TextCell*>& visible = page.visible;
     if (visible.empty()) return detections;
-    const double bodyHeight = DetectionText::medianHeight(visible);
+    const double bodyHeight = page.visibleMedianHeight;
 
     for (Cluster& detection : detections) {
         if (!isFurniture(detection.label) || !kept(detection)) continue;
         const bool header = detection.label == DocLabel::pageHeader;
-        std::vector<const TextCell*> inside = DetectionText::visibleLinesIn(detection.bbox, lines, options.minShareInside);
+        std::vector<const TextCell*> inside = DetectionText::visibleLinesIn(detection.bbox, page, options.minShareInside);
         if (inside.empty()) continue;
         BBox box = DetectionText::boxOf(inside);
         const double height = DetectionText::medianHeight(inside);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::RunningHeaders {
 
@@ -32,7 +32,7 @@ struct Options {
 // header (above a footer) lies within maxBodyGapLines; and every other page header or
 // footer grown over the loose lines that continue it within the band. Other detections
 // are left as they are, in their order.
-std::vector<Cluster> corrected(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                               double pageHeight, const Options& options = {});
+std::vector<Cluster> corrected(std::vector<Cluster> detections, const PageLines& page, double pageHeight,
+                               const Options& options = {});
 
 }  // namespace ce::RunningHeaders

@@ -59,8 +59,8 @@ bool follows(const Paragraph& paragraph, const TextCell& next, Reading reading, 
 }
 
 // The sideways paragraphs of two or more lines, each in the text layer's order.
-std::vector<Paragraph> paragraphsOf(const std::vector<TextCell>& lines, const Options& options) {
-    const std::vector<const TextCell*> layer = DetectionText::textLayerLines(lines);
+std::vector<Paragraph> paragraphsOf(const PageLines& page, const Options& options) {
+    const std::vector<const TextCell*>& layer = page.textLayer;
     std::vector<Paragraph> paragraphs;
     for (std::size_t i = 0; i < layer.size();) {
         if (!runsSideways(*layer[i], options)) {
@@ -91,13 +91,12 @@ bool mayBeReplaced(DocLabel label) { return label == DocLabel::text || layout::i
 
 }  // namespace
 
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                            const Options& options) {
-    const std::vector<Paragraph> paragraphs = paragraphsOf(lines, options);
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
+    const std::vector<Paragraph> paragraphs = paragraphsOf(page, options);
     if (paragraphs.empty()) return detections;
     std::vector<std::vector<const TextCell*>> held;
     for (const Cluster& detection : detections)
-        held.push_back(DetectionText::linesIn(detection.bbox, lines, options.minShareInside));
+        held.push_back(DetectionText::linesIn(detection.bbox, page, options.minShareInside));
 
     // A paragraph that a figure holds, or a region that also holds other lines, stays as
     // the model found it.

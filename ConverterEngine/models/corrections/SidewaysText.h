@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::SidewaysText {
 
@@ -36,7 +36,6 @@ struct Options {
 // it replaces and at least the text threshold) in place of the text, table and
 // document-index detections whose text-layer lines all belong to it. Other detections
 // are left as they are, in their order; the new ones follow them.
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                            const Options& options = {});
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::SidewaysText

@@ -18,13 +18,12 @@ bool besideRows(const BBox& line, const BBox& box, const Options& options) {
 
 }  // namespace
 
-std::vector<Cluster> grown(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                           const Options& options) {
+std::vector<Cluster> grown(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
     const std::vector<Cluster> detected = detections;
     for (Cluster& detection : detections) {
         if (!layout::isTableLike(detection.label)) continue;
         const BBox box = detection.bbox;
-        for (const TextCell& line : lines) {
+        for (const TextCell& line : page.lines) {
             const double lineArea = line.bbox.area();
             if (!(lineArea > 0)) continue;
             const double inside = line.bbox.intersectionArea(box);

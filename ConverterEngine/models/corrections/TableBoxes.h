@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::TableBoxes {
 
@@ -30,7 +30,6 @@ struct Options {
 // or a paragraph that its own region holds is not. Other detections, and lines of no
 // area, are left as they are. The lines are read against the detected boxes, not
 // against boxes already grown, so growing never chains across the page.
-std::vector<Cluster> grown(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                           const Options& options = {});
+std::vector<Cluster> grown(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::TableBoxes

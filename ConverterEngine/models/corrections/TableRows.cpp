@@ -14,14 +14,14 @@ namespace {
 // extent whose white space to the table's top line is at most maxSpaceLines line
 // heights, on the row of the lowest of them.
 std::vector<const TextCell*> rowAbove(const BBox& box, const std::vector<const TextCell*>& own,
-                                      const std::vector<TextCell>& lines, const Options& options) {
+                                      const PageLines& page, const Options& options) {
     const double top = DetectionText::boxOf(own).t;
     const double height = DetectionText::medianHeight(own);
     std::vector<const TextCell*> near;
-    for (const TextCell& line : lines) {
-        if (!DetectionText::isVisible(line) || line.bbox.r <= box.l || line.bbox.l >= box.r) continue;
-        if (std::find(own.begin(), own.end(), &line) != own.end()) continue;
-        if (line.bbox.centerY() < top && top - line.bbox.b <= options.maxSpaceLines * height) near.push_back(&line);
+    for (const TextCell* line : page.visible) {
+        if (line->bbox.r <= box.l || line->bbox.l >= box.r) continue;
+        if (std::find(own.begin(), own.end(), line) != own.end()) continue;
+        if (line->bbox.centerY() < top && top - line->bbox.b <= options.maxSpaceLines * height) near.push_back(line);
     }
     if (near.empty()) return near;
     const TextCell* lowest = *std::max_element(
@@ -62,16 +62,15 @@ bool heldByAnotherTable(const std::vector<const TextCell*>& row, const std::vect
 
 }  // namespace
 
-std::vector<Cluster> grown(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                           const Options& options) {
+std::vector<Cluster> grown(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
     const std::vector<Cluster> detected = detections;
     for (std::size_t k = 0; k < detections.size(); ++k) {
         Cluster& detection = detections[k];
         if (!layout::isTableLike(detection.label)) continue;
         while (true) {
-            const auto own = DetectionText::visibleLinesIn(detection.bbox, lines, options.minShareInside);
+            const auto own = DetectionText::visibleLinesIn(detection.bbox, page, options.minShareInside);
             if (own.empty()) break;
-            const auto row = rowAbove(detection.bbox, own, lines, options);
+            const auto row = rowAbove(detection.bbox, own, page, options);
             if (!isTableRow(row, detection.bbox, own, detected, options) ||
                 heldByAnotherTable(row, detections, k, options))
                 break;

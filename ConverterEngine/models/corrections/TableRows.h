@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::TableRows {
 
@@ -36,7 +36,6 @@ struct Options {
 // of its area in another detection of at least minOtherConfidence, and none with
 // minShareInside of its area in another table or contents box of at least
 // minOtherConfidence as the boxes stand (grown ones included). Other detections are left as they are, in their order.
-std::vector<Cluster> grown(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                           const Options& options = {});
+std::vector<Cluster> grown(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::TableRows

@@ -20,10 +20,10 @@ bool sameWidth(const BBox& a, const BBox& b, const Options& options) {
 }
 
 bool onePiece(const Cluster& upper, const Cluster& lower, const std::vector<Cluster>& detections,
-              const std::vector<TextCell>& lines, const Options& options) {
+              const PageLines& page, const Options& options) {
     if (!sameWidth(upper.bbox, lower.bbox, options)) return false;
-    const auto upperLines = DetectionText::visibleLinesIn(upper.bbox, lines, options.minShareInside);
-    const auto lowerLines = DetectionText::visibleLinesIn(lower.bbox, lines, options.minShareInside);
+    const auto upperLines = DetectionText::visibleLinesIn(upper.bbox, page, options.minShareInside);
+    const auto lowerLines = DetectionText::visibleLinesIn(lower.bbox, page, options.minShareInside);
     if (upperLines.empty() || lowerLines.empty()) return false;
     std::vector<const TextCell*> own = upperLines;
     own.insert(own.end(), lowerLines.begin(), lowerLines.end());
@@ -33,15 +33,15 @@ bool onePiece(const Cluster& upper, const Cluster& lower, const std::vector<Clus
     const double left = std::min(upper.bbox.l, lower.bbox.l);
     const double right = std::max(upper.bbox.r, lower.bbox.r);
     std::vector<const TextCell*> between;
-    for (const TextCell& line : lines) {
-        if (!DetectionText::isVisible(line) || std::find(own.begin(), own.end(), &line) != own.end()) continue;
-        const double middle = line.bbox.centerY();
-        if (middle <= from || middle >= to || line.bbox.r <= left || line.bbox.l >= right) continue;
-        if (line.bbox.l < left - options.maxAlignOffset || line.bbox.r > right + options.maxAlignOffset) return false;
-        if (DetectionText::heldByOtherRegion(line, detections, options.minShareInside, options.minOtherConfidence) ||
-            !DetectionText::onColumnEdge(line, own, options.maxAlignOffset))
+    for (const TextCell* line : page.visible) {
+        if (std::find(own.begin(), own.end(), line) != own.end()) continue;
+        const double middle = line->bbox.centerY();
+        if (middle <= from || middle >= to || line->bbox.r <= left || line->bbox.l >= right) continue;
+        if (line->bbox.l < left - options.maxAlignOffset || line->bbox.r > right + options.maxAlignOffset) return false;
+        if (DetectionText::heldByOtherRegion(*line, detections, options.minShareInside, options.minOtherConfidence) ||
+            !DetectionText::onColumnEdge(*line, own, options.maxAlignOffset))
             return false;
-        between.push_back(&line);
+        between.push_back(line);
     }
     std::sort(between.begin(), between.end(),
               [](const TextCell* a, const TextCell* b) { return a->bbox.t < b->bbox.t; });
@@ -57,8 +57,7 @@ bool onePiece(const Cluster& upper, const Cluster& lower, const std::vector<Clus
 
 }  // namespace
 
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                            const Options& options) {
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t i = 0; i < detections.size() && !changed; ++i) {
@@ -67,7 +66,7 @@ std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<T
                 const Cluster& lower = detections[j];
                 if (i == j || upper.label != lower.label || !passes(upper) || !passes(lower)) continue;
                 if (!(upper.bbox.t < lower.bbox.t && upper.bbox.b < lower.bbox.b)) continue;
-                if (!onePiece(upper, lower, detections, lines, options)) continue;
+                if (!onePiece(upper, lower, detections, page, options)) continue;
                 upper.bbox = upper.bbox.unionWith(lower.bbox);
                 upper.confidence = std::max(upper.confidence, lower.confidence);
                 detections.erase(detections.begin() + static_cast<std::ptrdiff_t>(j));

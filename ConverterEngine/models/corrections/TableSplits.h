@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Cluster.h"
-#include "core/TextCell.h"
+#include "models/corrections/PageLines.h"
 
 namespace ce::TableSplits {
 
@@ -34,7 +34,6 @@ struct Options {
 // lines between, is higher than maxSpaceLines times the median height of the boxes'
 // lines. The joined box is the union of the two (with the higher confidence) and takes
 // the upper detection's place; other detections are left as they are, in their order.
-std::vector<Cluster> joined(std::vector<Cluster> detections, const std::vector<TextCell>& lines,
-                            const Options& options = {});
+std::vector<Cluster> joined(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::TableSplits
