@@ -12,7 +12,6 @@
 #include "image/CVResize.h"
 #include "models/OTSL.h"
 #include "models/TableMatcher.h"
-#include "models/corrections/RuleMarks.h"
 
 namespace ce {
 
