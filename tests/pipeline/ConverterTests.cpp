@@ -8,15 +8,19 @@
 #include "core/EngineError.h"
 #include "core/UnmappedText.h"
 #include "core/Utf8.h"
+#include "image/GrayRaster.h"
 #include "input/DeskewedPage.h"
 #include "input/PageSource.h"
 #include "input/TestFiles.h"
 #include "models/DetectionFixtures.h"
 #include "models/ModelSet.h"
 #include "pipeline/Converter.h"
+#include "pipeline/ImagePage.h"
 #include "pipeline/PDFPageSource.h"
-#include "platform/ImageFile.h"
 #include "pipeline/PlatformServices.h"
+#include "platform/ImageFile.h"
+#include "platform/SansFont.h"
+#include "platform/TesseractLanguages.h"
 #include "testsupport/StandInModels.h"
 
 using namespace ce;
@@ -391,6 +395,26 @@ TEST_F(ConverterPipeline, TruncatedSampleIsReadAsDrawnNotAsUnmappedCharacters) {
     const std::string text = bodyText(result);
     EXPECT_GT(text.size(), 200u);
     EXPECT_FALSE(holdsUnmapped(text)) << text;
+}
+
+// A page image holding one clean line of large type that the layout model boxes as a
+// picture comes out as that line's text, with no picture cut out.
+TEST_F(ConverterPipeline, ALineOfLargeTypeBoxedAsAPictureComesOutAsText) {
+    if (!fs::exists(TesseractLanguages::dataDirectory() / "eng.traineddata"))
+        GTEST_SKIP() << "Tesseract English data (eng.traineddata) is not installed";
+    GrayRaster grey = GrayRaster::filled(1000, 200, 255);
+    SansFont::draw(grey, "Hello image world 123.", 64, 45, 120, 0);
+    RGBImage image = RGBImage::filled(1000, 200, 255, 255, 255);
+    for (std::size_t i = 0; i < grey.pixels.size(); ++i)
+        std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(i * 3), 3, grey.pixels[i]);
+    StandInModels::writeLayoutDetector(root / "models", layout({{DocLabel::picture, 0.34f, 0.49f, 0.6f, 0.33f}}));
+    const auto scan = std::make_shared<ImagePage>(std::move(image), 1000, 200, 72, 72);
+    const PageResult result = converter().convert(scan, {"en-US"}, [] { return false; });
+    EXPECT_TRUE(result.usedOCR);
+    ASSERT_EQ(result.page.body.size(), 1u);
+    EXPECT_EQ(result.page.body[0].kind, DocElementKind::text);
+    EXPECT_EQ(result.page.body[0].text, "Hello image world 123.");
+    EXPECT_TRUE(result.crops.empty());
 }
 
 namespace {

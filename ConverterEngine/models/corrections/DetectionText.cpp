@@ -124,4 +124,44 @@ bool onColumnEdge(const TextCell& line, const std::vector<const TextCell*>& tabl
     });
 }
 
+namespace {
+
+struct Letters {
+    std::size_t letters = 0;
+    std::size_t scalars = 0;
+};
+
+Letters lettersOf(const std::string& token) {
+    Letters count;
+    for (std::size_t i = 0; i < token.size(); ++count.scalars) {
+        if (u_isalpha(nextScalar(token, i))) ++count.letters;
+    }
+    return count;
+}
+
+}  // namespace
+
+bool readsAsWords(const std::vector<const TextCell*>& lines) {
+    std::size_t tokens = 0, singleLetters = 0;
+    bool longWord = false;
+    for (const TextCell* line : lines) {
+        for (const std::string& token : wordTokens(line->text)) {
+            ++tokens;
+            const Letters count = lettersOf(token);
+            if (count.letters == 1 && count.scalars == 1) ++singleLetters;
+            longWord = longWord || count.letters >= 4;
+        }
+    }
+    return longWord && 3 * singleLetters <= tokens;
+}
+
+// Lines of one page rarely overlap, so their sum stands for their union.
+double coverOf(const BBox& box, const std::vector<const TextCell*>& lines) {
+    const double boxArea = box.area();
+    if (!(boxArea > 0)) return 0;
+    double covered = 0;
+    for (const TextCell* line : lines) covered += line->bbox.intersectionArea(box);
+    return std::min(1.0, covered / boxArea);
+}
+
 }  // namespace ce::DetectionText

@@ -50,6 +50,13 @@ bool startsWithListMarker(std::string_view text);
 // word's share of the line's length.
 double firstWordShare(std::string_view text);
 
+// Whether the lines read as words: one of at least four letters, and at most a third
+// of the tokens single letters (the labels of a diagram, the variables of a formula).
+bool readsAsWords(const std::vector<const TextCell*>& lines);
+
+// The share of the box's area that the lines cover, each line clipped to the box, at most 1.
+double coverOf(const BBox& box, const std::vector<const TextCell*>& lines);
+
 // Whether the line reads as running prose: at least minWords words of which most hold
 // letters, and not ending in a number (as the entries of a contents list or the rows of
 // a table of figures do).

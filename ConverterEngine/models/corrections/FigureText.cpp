@@ -14,7 +14,9 @@ namespace ce::FigureText {
 
 namespace {
 
+using DetectionText::coverOf;
 using DetectionText::medianHeight;
+using DetectionText::readsAsWords;
 
 std::vector<const TextCell*> linesIn(const BBox& box, const PageLines& page, const Options& options) {
     return DetectionText::linesIn(box, page, options.minShareInside);
@@ -34,35 +36,6 @@ bool holdsMathematicalSymbol(const std::vector<const TextCell*>& lines) {
     return false;
 }
 
-struct Letters {
-    std::size_t letters = 0;
-    std::size_t scalars = 0;
-};
-
-Letters lettersOf(const std::string& token) {
-    Letters count;
-    for (std::size_t i = 0; i < token.size(); ++count.scalars) {
-        if (u_isalpha(nextScalar(token, i))) ++count.letters;
-    }
-    return count;
-}
-
-// Whether the lines read as words: one of at least four letters, and at most a third
-// of the tokens single letters (the labels of a diagram, the variables of a formula).
-bool readsAsWords(const std::vector<const TextCell*>& lines) {
-    std::size_t tokens = 0, singleLetters = 0;
-    bool longWord = false;
-    for (const TextCell* line : lines) {
-        for (const std::string& token : wordTokens(line->text)) {
-            ++tokens;
-            const Letters count = lettersOf(token);
-            if (count.letters == 1 && count.scalars == 1) ++singleLetters;
-            longWord = longWord || count.letters >= 4;
-        }
-    }
-    return longWord && 3 * singleLetters <= tokens;
-}
-
 // The share of the lines' visible scalars that stand for glyphs without a character.
 double unmappedShare(const std::vector<const TextCell*>& lines) {
     int visible = 0, unmapped = 0;
@@ -75,16 +48,6 @@ double unmappedShare(const std::vector<const TextCell*>& lines) {
         }
     }
     return visible > 0 ? static_cast<double>(unmapped) / visible : 0;
-}
-
-// The share of the box's area that the lines cover, each line clipped to the box. Lines
-// of one page rarely overlap, so their sum stands for their union; it is capped at 1.
-double coverOf(const BBox& box, const std::vector<const TextCell*>& lines) {
-    const double boxArea = box.area();
-    if (!(boxArea > 0)) return 0;
-    double covered = 0;
-    for (const TextCell* line : lines) covered += line->bbox.intersectionArea(box);
-    return std::min(1.0, covered / boxArea);
 }
 
 // Whether the lines lie in rows and columns: at least minGridRows rows of at least

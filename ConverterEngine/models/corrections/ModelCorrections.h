@@ -28,6 +28,7 @@
 #include "models/corrections/LooseLines.h"
 #include "models/corrections/PageLines.h"
 #include "models/corrections/ParagraphLines.h"
+#include "models/corrections/RecognisedPictureText.h"
 #include "models/corrections/RegionLabels.h"
 #include "models/corrections/RunningHeaders.h"
 #include "models/corrections/SidewaysText.h"
@@ -56,9 +57,11 @@ struct Correction {
 };
 
 // The corrections in the order they are applied.
-inline constexpr std::array<Correction, 13> layoutCorrections{{
+inline constexpr std::array<Correction, 14> layoutCorrections{{
     {"FigureText", "pictures and formulas that hold the page's own text: prose, a table of text, a title",
      [](Detections d, const PageLines& l, const Page&) { return FigureText::relabelled(std::move(d), l); }},
+    {"RecognisedPictureText", "a line of large type on a page image taken for a picture, its words lost",
+     [](Detections d, const PageLines& l, const Page&) { return RecognisedPictureText::relabelled(std::move(d), l); }},
     {"ChartLabels", "a chart's box that leaves out the recognised legend and axis labels around its plot",
      [](Detections d, const PageLines& l, const Page& p) { return ChartLabels::joined(std::move(d), l, p.width, p.height); }},
     {"HeaderTitles", "a page's big title taken for a page header",
