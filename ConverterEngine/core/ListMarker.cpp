@@ -24,6 +24,15 @@ const std::array<Regex, 4>& bulletPatterns() {
     return patterns;
 }
 
+// Bullets of the symbol fonts as their glyph codes in the private-use area: Symbol's
+// bullet (0xB7), and Wingdings' square, diamond, arrowheads, check mark and boxes.
+const std::array<Regex, 1>& symbolFontBullets() {
+    static const std::array<Regex, 1> patterns = {Regex(
+        u"^([\\uF0B7\\uF0A7\\uF076\\uF0D8\\uF0FC\\uF06E\\uF06C\\uF0A8\\uF071\\uF0E8])\\s(.+)",
+        UREGEX_DOTALL)};
+    return patterns;
+}
+
 const std::array<Regex, 14>& enumerationPatterns() {
     static const std::array<Regex, 14> patterns = {
         Regex(u"^(\\d+(?:\\.\\d+)+\\.?)\\s(.+)", UREGEX_DOTALL),
@@ -83,6 +92,11 @@ bool numbersFit(const icu::UnicodeString& marker) {
 Split split(std::string_view text) {
     const icu::UnicodeString unicodeText = toUnicode(text);
     if (auto bullet = firstMatch(bulletPatterns(), unicodeText)) return *bullet;
+    if (auto symbol = firstMatch(symbolFontBullets(), unicodeText)) {
+        symbol->marker = "\xE2\x80\xA2";  // U+2022
+        symbol->symbolFont = true;
+        return *symbol;
+    }
     if (auto enumeration = firstMatch(enumerationPatterns(), unicodeText)) {
         enumeration->enumerated = numbersFit(toUnicode(enumeration->marker));
         return *enumeration;

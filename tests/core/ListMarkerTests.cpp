@@ -39,6 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\xE2\x9E\xA4 arrow", "\xE2\x9E\xA4", "arrow", false},
         SplitCase{"\xE2\x9C\x93 done", "\xE2\x9C\x93", "done", false},
         SplitCase{"- first\nsecond line", "-", "first\nsecond line", false},
+        // Symbol-font bullets (private-use glyph codes) become the usual bullet.
+        SplitCase{"\xEF\x82\xB7 symbol bullet", "\xE2\x80\xA2", "symbol bullet", false},
+        SplitCase{"\xEF\x82\xA7\tsquare", "\xE2\x80\xA2", "square", false},
+        SplitCase{"\xEF\x81\xB6 diamond", "\xE2\x80\xA2", "diamond", false},
+        SplitCase{"\xEF\x83\x98 arrowhead", "\xE2\x80\xA2", "arrowhead", false},
+        SplitCase{"\xEF\x83\xBC check", "\xE2\x80\xA2", "check", false},
         // Enumerations, in table order.
         SplitCase{"1.2 word", "1.2", "word", true},
         SplitCase{"1.2.3. word", "1.2.3.", "word", true},
@@ -64,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"(iv) word", "", "(iv) word", false},
         SplitCase{"1.word", "", "1.word", false},
         SplitCase{"-word", "", "-word", false},
+        SplitCase{"\xEF\x82\xB7word", "", "\xEF\x82\xB7word", false},
+        SplitCase{"\xEF\x80\x80 other private use", "", "\xEF\x80\x80 other private use", false},
         SplitCase{"3. ", "", "3. ", false},
         SplitCase{"word", "", "word", false},
         SplitCase{"", "", "", false}),

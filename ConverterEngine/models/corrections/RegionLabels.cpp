@@ -1,8 +1,10 @@
 #include "models/corrections/RegionLabels.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
+#include "core/ListMarker.h"
 #include "models/LayoutRun.h"
 #include "models/corrections/DetectionText.h"
 
@@ -77,6 +79,30 @@ bool isProseColumn(const std::vector<const TextCell*>& inside, const Options& op
     return prose >= options.minProseShare * static_cast<double>(inside.size());
 }
 
+// A code detection whose first line opens with a symbol font's bullet is a list the
+// model took for code: one list-item detection for each bulleted line and the lines
+// below it down to the next one. Empty when the detection is not such a list.
+std::vector<Cluster> bulletedItems(const Cluster& code, const PageLines& page, int& nextID,
+                                   const Options& options) {
+    std::vector<const TextCell*> inside = DetectionText::linesIn(code.bbox, page, options.minShareInside);
+    std::stable_sort(inside.begin(), inside.end(),
+                     [](const TextCell* a, const TextCell* b) { return a->bbox.t < b->bbox.t; });
+    if (inside.empty() || !ListMarkers::split(inside.front()->text).symbolFont) return {};
+    std::vector<Cluster> items;
+    for (const TextCell* line : inside) {
+        if (ListMarkers::split(line->text).symbolFont) {
+            Cluster item = code;
+            item.id = items.empty() ? code.id : nextID++;
+            item.label = DocLabel::listItem;
+            item.bbox = line->bbox;
+            items.push_back(std::move(item));
+        } else {
+            items.back().bbox = items.back().bbox.unionWith(line->bbox);
+        }
+    }
+    return items;
+}
+
 }  // namespace
 
 std::vector<Cluster> corrected(std::vector<Cluster> detections, const PageLines& page, const Options& options) {
@@ -85,6 +111,19 @@ std::vector<Cluster> corrected(std::vector<Cluster> detections, const PageLines&
     for (std::size_t i = 0; i < detections.size(); ++i) {
         if (!dropped.contains(i)) kept.push_back(std::move(detections[i]));
     }
+    int nextID = 0;
+    for (const Cluster& detection : kept) nextID = std::max(nextID, detection.id + 1);
+    std::vector<Cluster> listed;
+    for (Cluster& detection : kept) {
+        std::vector<Cluster> items;
+        if (detection.label == DocLabel::code) items = bulletedItems(detection, page, nextID, options);
+        if (items.empty()) {
+            listed.push_back(std::move(detection));
+        } else {
+            listed.insert(listed.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        }
+    }
+    kept = std::move(listed);
     for (Cluster& detection : kept) {
         if (detection.label == DocLabel::sectionHeader || detection.label == DocLabel::title) {
             // Only the first words count here, which recognition reads as well as the text

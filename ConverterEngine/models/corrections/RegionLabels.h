@@ -7,7 +7,8 @@
 // heading that opens with a caption label ("Table 1. …") next to a table or picture is
 // that one's caption. A table or contents detection whose lines form one column of
 // running prose is a page of text: exported as a table it would become a one-column
-// table of sentences. Only text-layer lines count. Stateless; safe from any thread.
+// table of sentences. A code detection whose lines open with a symbol font's bullet is
+// a bulleted list. Only text-layer lines count. Stateless; safe from any thread.
 #pragma once
 
 #include <vector>
@@ -35,7 +36,10 @@ struct Options {
 // within maxCaptionGapLines of its line height below or above it; and every table or
 // document index of at least minProseLines text-layer lines, no two of them side by
 // side, of which at least minProseShare read as prose (minProseWords words, mostly of
-// letters, not ending in a number), relabelled text. Other detections are left as they
+// letters, not ending in a number), relabelled text; every code detection whose first
+// text-layer line opens with a symbol font's bullet replaced by list-item detections,
+// one for each such line and the lines below it down to the next one (the first keeps
+// the code detection's id, the others take new ones). Other detections are left as they
 // are, in their order.
 std::vector<Cluster> corrected(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 

@@ -134,3 +134,46 @@ TEST(RegionLabels, OneColumnOfProseIsText) {
         EXPECT_EQ(result[0].label, c.expected);
     }
 }
+
+// A list drawn with a symbol font's bullets that the model took for code becomes one list
+// item per bullet, each holding its wrapped lines; code that opens with other text, or
+// whose later lines only hold such a glyph, stays code.
+TEST(RegionLabels, SymbolFontBulletedCodeIsAList) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> texts;
+        std::vector<DocLabel> expected;
+        std::vector<double> itemBottoms;
+    };
+    const std::string bullet = "\xEF\x82\xB7 ";  // U+F0B7, Symbol's bullet
+    const std::vector<Case> cases = {
+        {"SymbolBullets",
+         {bullet + "first item", bullet + "second item that wraps", "onto a second line", bullet + "third item"},
+         {DocLabel::listItem, DocLabel::listItem, DocLabel::listItem},
+         {110, 138, 152}},
+        {"WingdingsSquares",
+         {"\xEF\x82\xA7 one", "\xEF\x82\xA7 two"},
+         {DocLabel::listItem, DocLabel::listItem},
+         {110, 124}},
+        {"PlainCode", {"int main() {", bullet + "x", "}"}, {DocLabel::code}, {}},
+        {"DashedLines", {"- one", "- two"}, {DocLabel::code}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TextCell> lines;
+        for (std::size_t k = 0; k < c.texts.size(); ++k)
+            addLine(lines, c.texts[k], {60, 100.0 + k * 14, 300, 110.0 + k * 14});
+        const std::vector<Cluster> result = RegionLabels::corrected(
+            {detection(4, DocLabel::code, {55, 95, 305, 160}, 0.7), detection(7, DocLabel::text, {55, 300, 305, 320})},
+            lines);
+        ASSERT_EQ(result.size(), c.expected.size() + 1);
+        std::vector<DocLabel> labels = labelsOf(result);
+        labels.pop_back();
+        EXPECT_EQ(labels, c.expected);
+        for (std::size_t k = 0; k < c.itemBottoms.size(); ++k) EXPECT_DOUBLE_EQ(result[k].bbox.b, c.itemBottoms[k]);
+        if (c.expected.front() == DocLabel::listItem) {
+            EXPECT_EQ(result.front().id, 4);
+            EXPECT_GE(result[1].id, 8);
+        }
+    }
+}
