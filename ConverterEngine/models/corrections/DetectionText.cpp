@@ -73,7 +73,7 @@ bool startsWithCaptionLabel(std::string_view text) {
 
 bool startsWithListMarker(std::string_view text) {
     static const Regex marker(
-        u"\\A\\s*(?:[-*+\u2022\u00B7\u2013\u2014\u25AA\u25CF]|\\(?\\d{1,3}[.)]|[a-zA-Z][.)])(?:\\s|\\z)");
+        u"\\A\\s*(?:[-*+\u2022\u00B7\u2013\u2014\u25AA\u25CF\uF0B7\uF0A7\uF076\uF0D8\uF0FC\uF06E\uF06C\uF0A8\uF071\uF0E8]|\\(?\\d{1,3}[.)]|[a-zA-Z][.)])(?:\\s|\\z)");
     return marker.find(toUnicode(text));
 }
 

@@ -42,8 +42,9 @@ std::vector<std::vector<const TextCell*>> rowsOf(std::vector<const TextCell*> li
 // punctuation or further words ("Table 1. Income", "Figure 2: Costs", "Fig. 3 Map").
 bool startsWithCaptionLabel(std::string_view text);
 
-// Whether the text opens with a list item's marker: a bullet or dash, or a number or
-// letter with a full stop or bracket ("3.", "(2)", "b)"), then white space.
+// Whether the text opens with a list item's marker: a bullet or dash (a symbol font's
+// bullet too, as its private-use glyph code), or a number or letter with a full stop or
+// bracket ("3.", "(2)", "b)"), then white space.
 bool startsWithListMarker(std::string_view text);
 
 // The share of the line's characters that its first word takes, an estimate of the
