@@ -1,6 +1,7 @@
-"""Training samples for the layout detector, generated on the fly.
+"""Training samples for the layout detector.
 
-A sample is a generated page (pages.make_page), degraded like a scan for a share of pages,
+A sample is a drawn page (pages.make_page, made on the fly), a browser-rendered page (pages.html) or a
+labelled real page of the training split (layout.realpages), degraded like a scan for a share of pages,
 scaled to 640 x 640 as the engine feeds the model, with its targets on the model's grid:
   heat     [17, G, G]  elliptical Gaussian centre peaks per label (1 at the centre cell)
   pos      [N, 4] int  (label, y, x, object) of the cells that regress a box
@@ -21,22 +22,29 @@ from PIL import Image
 
 from pages import LABEL_INDEX, make_page
 from pages.augment import degrade
+from real.store import load_manifest
 
 from .model import GRID, INPUT, NUM_LABELS
+from .realpages import real_page, splits_of, training_pages
 
 HELD_OUT_SEED = 1_000_000_000
 ALPHA = 0.54
 
 
-def page_sample(seed, augment=True, rendered=None):
+def rendered_page(path):
+    """(PIL image, truth) of a page written by pages.html (path without extension)."""
+    image = Image.open(path + ".png").convert("RGB")
+    with open(path + ".json") as f:
+        return image, json.load(f)
+
+
+def page_sample(seed, augment=True, rendered=None, page=None):
     """(uint8 array [640, 640, 3], labels [M], boxes [M, 4] in 0..1, truth). `rendered` is the
-    path of a page written by pages.html (without extension) to use instead of a drawn page."""
+    path of a page written by pages.html (without extension), `page` an (image, truth) pair, to use
+    instead of the drawn page of this seed."""
     if rendered:
-        image = Image.open(rendered + ".png").convert("RGB")
-        with open(rendered + ".json") as f:
-            truth = json.load(f)
-    else:
-        image, truth = make_page(seed)
+        page = rendered_page(rendered)
+    image, truth = page if page is not None else make_page(seed)
     boxes = [r["box"] for r in truth["regions"]]
     if augment:
         image, boxes = degrade(random.Random(seed * 7 + 3), image, boxes)
@@ -94,27 +102,37 @@ def rendered_pages(folders):
 
 class PageStream(torch.utils.data.IterableDataset):
     """Drawn pages, mixed with a share of browser-rendered pages from `rendered_dir` (one folder
-    or a list; read again every 200 samples, so that a generator still running there adds to the pool)."""
+    or a list) and a share of labelled real training pages (`real_share`). Both pools are read again
+    every 200 samples, so that a generator still running, or labels landed since, add to them."""
 
-    def __init__(self, start_seed, augment=True, rendered_dir=None, rendered_share=0.0):
+    def __init__(self, start_seed, augment=True, rendered_dir=None, rendered_share=0.0, real_share=0.0):
         self.start_seed = start_seed
         self.augment = augment
         self.rendered_dir = rendered_dir
         self.rendered_share = rendered_share
+        self.real_share = real_share
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
         wid, nw = (info.id, info.num_workers) if info else (0, 1)
         seed = self.start_seed + wid
         rng = random.Random(seed)
-        pool = []
+        pool, real_pool, splits = [], [], {}
         n = 0
         while True:
-            if self.rendered_dir and n % 200 == 0:
-                pool = rendered_pages(self.rendered_dir)
+            if n % 200 == 0:
+                pool = rendered_pages(self.rendered_dir) if self.rendered_dir else []
+                if self.real_share > 0:
+                    manifest = load_manifest()
+                    splits, real_pool = splits_of(manifest), training_pages(manifest)
             n += 1
-            rendered = rng.choice(pool) if pool and rng.random() < self.rendered_share else None
-            image, labels, boxes, _ = page_sample(seed, self.augment, rendered)
+            draw = rng.random()
+            rendered, page = None, None
+            if real_pool and draw < self.real_share:
+                page = real_page(rng.choice(real_pool), splits)
+            elif pool and draw < self.real_share + self.rendered_share:
+                rendered = rng.choice(pool)
+            image, labels, boxes, _ = page_sample(seed, self.augment, rendered, page)
             heat, pos, weight = targets(labels, boxes)
             yield (torch.from_numpy(image.copy()).permute(2, 0, 1), torch.from_numpy(heat), torch.from_numpy(pos),
                    torch.from_numpy(weight), torch.from_numpy(boxes))

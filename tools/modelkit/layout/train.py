@@ -2,7 +2,7 @@
 
     OPENBLAS_NUM_THREADS=1 OMP_WAIT_POLICY=PASSIVE /usr/bin/python3 -m layout.train \\
         --checkpoint /tmp/layout.ckpt --steps 3000 [--batch 8] [--threads 6] [--workers 3] \\
-        [--rendered /tmp/html-pages [/tmp/more-pages ...] --rendered-share 0.3]
+        [--rendered /tmp/html-pages [/tmp/more-pages ...] --rendered-share 0.3] [--real-share 0.3]
 
 The checkpoint (model, optimiser, step) is rewritten every --save-every steps and at the end
 (also on Ctrl-C or SIGTERM); running the same command again continues from it. --init starts a
@@ -10,7 +10,9 @@ new checkpoint from the weights of the shipped model (Resources/Models/LayoutDet
 or of another training checkpoint (a fine-tune: new optimiser, step 0), so no training checkpoint
 needs to be committed. The learning rate follows a warm-up of --warmup steps and a cosine decay
 over --steps, so a resumed run keeps the same schedule. The rendered pages of all --rendered
-folders form one pool.
+folders form one pool. --real-share mixes in the labelled real pages of the training split
+(real/labels, layout.realpages); their renders are made first, with the converter's layout-trace
+(--trace), and kept in $MODELKIT_REAL_CACHE/renders.
 """
 import argparse
 import math
@@ -22,8 +24,12 @@ import torch
 import torch.nn.functional as F
 
 import average
+from real.prelabel import TRACE
+from real.store import load_manifest
+
 from .data import PageStream, collate
 from .model import BOX_UNIT, GRID, LayoutNet
+from .realpages import prepare, splits_of, training_pages
 
 
 def focal_loss(logits, heat):
@@ -92,6 +98,8 @@ def main():
     p.add_argument("--seed", type=int, default=0)
     p.add_argument("--rendered", nargs="+", help="folders of browser-rendered pages (pages.html) to mix in")
     p.add_argument("--rendered-share", type=float, default=0.3)
+    p.add_argument("--real-share", type=float, default=0.0, help="share of labelled real training pages")
+    p.add_argument("--trace", default=TRACE, help="the converter's layout-trace, which renders the real pages")
     p.add_argument("--init", help="start a new checkpoint from the weights of an exported model.pt or a checkpoint")
     p.add_argument("--warmup", type=int, default=150)
     a = p.parse_args()
@@ -108,9 +116,15 @@ def main():
     elif a.init:
         net.load_state_dict(average.network(a.init))
         print(f"started from {a.init}", flush=True)
+    if a.real_share > 0:
+        manifest = load_manifest()
+        pages = training_pages(manifest)
+        made = prepare(pages, splits_of(manifest), a.trace)
+        print(f"{len(pages)} real training pages ({made} rendered now)", flush=True)
     net.train()
     # Each resumed run draws new pages: the stream starts past the pages already seen.
-    stream = PageStream(a.seed + step * a.batch, rendered_dir=a.rendered, rendered_share=a.rendered_share)
+    stream = PageStream(a.seed + step * a.batch, rendered_dir=a.rendered, rendered_share=a.rendered_share,
+                        real_share=a.real_share)
     loader = torch.utils.data.DataLoader(stream, batch_size=a.batch, num_workers=a.workers, collate_fn=collate,
                                          prefetch_factor=4, persistent_workers=False)
     stop = {"now": False}
