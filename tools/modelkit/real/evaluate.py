@@ -2,16 +2,21 @@
 
     /usr/bin/python3 -m real.evaluate --model ../../Resources/Models/LayoutDetector.mlpackage [--split test]
         [--checked] [--draw OUT]
+    /usr/bin/python3 -m real.evaluate --model CANDIDATE --split calibration --calibrate OFFSETS.json
 
 Run from tools/modelkit. Each labelled page of the split (with --checked, only pages checked by a
 second labeller) is rendered at 72 dpi with pdftoppm, scaled to the model's 640 x 640 input and
 detected. Per label: the labelled regions, AP at IoU 0.5 (all-point interpolation over every
 detection, best score first), and precision and recall of the detections at the converter's
 threshold (0.5, or 0.45 for the labels it keeps at 0.45); then the mean AP over the labels present.
---draw writes each page with its detections at the threshold.
+--draw writes each page with its detections at the threshold. --calibrate (on the calibration split
+only, and on a model exported without offsets) writes per-label logit offsets for layout.export
+--calibration, as layout.evaluate --calibrate does on drawn pages: each label's best-F1 score moved
+onto the engine's threshold.
 """
 import argparse
 import glob
+import json
 import os
 import subprocess
 import tempfile
@@ -20,7 +25,7 @@ import numpy as np
 import torch
 from PIL import Image
 
-from layout.evaluate import ENGINE_THRESHOLDS, average_precision, detect, load, match
+from layout.evaluate import ENGINE_THRESHOLDS, average_precision, calibration, detect, load, match
 from pages import LABELS
 
 from .draw import picture
@@ -31,9 +36,9 @@ def threshold(label):
     return ENGINE_THRESHOLDS.get(label, 0.45)
 
 
-def score(pages):
+def matched(pages):
     """pages: (truth regions [(label, box)], detections [(label, score, box)]) in one coordinate space.
-    Returns rows (label, labelled, AP or None, precision, recall) and the mean AP."""
+    Returns per label the (score, hit) of its detections and the number of labelled regions."""
     per_label = {name: [] for name in LABELS}
     n_true = {name: 0 for name in LABELS}
     for truth, dets in pages:
@@ -41,6 +46,12 @@ def score(pages):
             boxes = [b for l, b in truth if l == name]
             n_true[name] += len(boxes)
             per_label[name] += match([(s, b) for l, s, b in dets if l == name], boxes)
+    return per_label, n_true
+
+
+def score(pages):
+    """Rows (label, labelled, AP or None, precision, recall, kept) of the pages (as for matched) and the mean AP."""
+    per_label, n_true = matched(pages)
     rows, aps = [], []
     for name in LABELS:
         ap = average_precision(per_label[name], n_true[name])
@@ -70,7 +81,10 @@ def main():
     p.add_argument("--checked", action="store_true", help="only pages checked by a second labeller")
     p.add_argument("--threads", type=int, default=4)
     p.add_argument("--draw")
+    p.add_argument("--calibrate", help="write per-label logit offsets for layout.export --calibration here")
     a = p.parse_args()
+    if a.calibrate and a.split != "calibration":
+        p.error("--calibrate takes the calibration split only")
     torch.set_num_threads(a.threads)
     model = load(a.model)
     scored = []
@@ -92,6 +106,10 @@ def main():
                 shown = [{"label": l, "score": s, "box": b} for l, s, b in dets if s >= threshold(l)]
                 picture(image, page["size"], [], shown, page["page"]).save(os.path.join(a.draw, page["page"] + ".png"))
     rows, mean_ap = score(scored)
+    if a.calibrate:
+        per_label, n_true = matched(scored)
+        with open(a.calibrate, "w") as f:
+            json.dump(calibration([per_label[name] for name in LABELS], [n_true[name] for name in LABELS]), f, indent=1)
     print(f"{'label':20s} {'regions':>7s} {'AP@0.5':>7s} {'P':>6s} {'R':>6s} {'kept':>5s}")
     for name, n, ap, precision, recall, kept in rows:
         print(f"{name:20s} {n:7d} {'-' if ap is None else f'{ap:.3f}':>7s} {precision:6.3f} {recall:6.3f} {kept:5d}")
