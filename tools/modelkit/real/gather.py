@@ -1,6 +1,7 @@
 """Gathers the real pages of the manifest on this machine, and made the manifest.
 
-    /usr/bin/python3 -m real.gather fetch            # download and unpack the manifest's Debian packages
+    /usr/bin/python3 -m real.gather fetch            # download and unpack the manifest's Debian packages,
+                                                     # and typeset the manifest's typeset documents
     /usr/bin/python3 -m real.gather check            # every page's file is there and has that page
     /usr/bin/python3 -m real.gather where PAGE       # the file and page number of a page id
     /usr/bin/python3 -m real.gather select [--seed N]  # choose documents and pages anew (rewrites the manifest)
@@ -10,6 +11,8 @@ Run from tools/modelkit. Documents are PDFs from Debian's documentation packages
 $MODELKIT_REAL_CACHE, default ~/.cache/modelkit-real; no root needed, nothing installed) and from the
 shared corpus ($MODELKIT_CORPUS, default ../shared/corpus beside the repository). Nothing of them is
 copied into the repository: the manifest names each document by package, path and page numbers.
+Typeset documents (office layouts that Debian's documentation lacks) are made again by real.typeset
+from their manifest entries.
 """
 import argparse
 import json
@@ -21,6 +24,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 from .store import CACHE, CORPUS, MANIFEST, load_manifest, manifest_pages, source_file
+from .typeset import make as typeset
 
 # Debian's documentation packages the pages are chosen from.
 PACKAGES = ["r-doc-pdf", "octave-doc", "gnuplot-doc", "texlive-publishers-doc", "texlive-science-doc",
@@ -70,6 +74,8 @@ def fetch(manifest):
         for deb in have:
             run(["dpkg-deb", "-x", os.path.join(debs, deb), root])
     print(f"unpacked {len(manifest['packages'])} packages under {root}")
+    made = [typeset(doc) for doc in manifest["documents"] if doc["source"] == "typeset"]
+    print(f"{len(made)} typeset documents under {os.path.join(CACHE, 'typeset')}")
 
 
 def page_count(path):

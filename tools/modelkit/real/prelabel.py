@@ -103,7 +103,8 @@ def prelabel(page, doc, n, trace_bin, models, force):
     text = os.path.join(WORK, page + ".txt")
     if force or not os.path.exists(text):
         with open(text, "w") as f:
-            f.write(f"# {page}: {doc['path']} page {n}, {size[0]:g} x {size[1]:g} points; "
+            where = doc.get("path") or f"{doc['script']} {doc['id']}"
+            f.write(f"# {page}: {where} page {n}, {size[0]:g} x {size[1]:g} points; "
                     f"label: lines [l t r b]; see real/RULES.md\n" + format_regions(regions))
     image = render(pdf, n, page)
     out = os.path.join(WORK, page + ".pre.png")

@@ -73,11 +73,14 @@ def manifest_pages(manifest, split=None):
 
 
 def source_file(doc):
-    """The local path of a manifest document: the unpacked Debian package or the corpus."""
+    """The local path of a manifest document: the unpacked Debian package, the corpus, or the PDF that
+    real.typeset made."""
     if doc["source"] == "debian":
         return os.path.join(CACHE, "root", doc["path"].lstrip("/"))
     if doc["source"] == "corpus":
         return os.path.join(CORPUS, doc["path"])
+    if doc["source"] == "typeset":
+        return os.path.join(CACHE, "typeset", doc["id"] + ".pdf")
     raise ValueError(f"unknown source {doc['source']!r} of {doc['id']}")
 
 

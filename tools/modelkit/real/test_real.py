@@ -3,10 +3,13 @@ scoring. From tools/modelkit: /usr/bin/python3 -m unittest real.test_real"""
 import os
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 from .evaluate import score
 from .prelabel import group_lines, read_trace
 from .store import LabelError, format_regions, load_page, parse_regions, problems, save_page
+from .typeset import build, plan_entries
+from .typeset_formats import to_fodt, to_html, to_markdown
 
 LINES = [[50, 30, 300, 40, "Running title"],          # 0
          [50, 80, 400, 95, "1. Introduction to a"],   # 1
@@ -92,6 +95,17 @@ class Scoring(unittest.TestCase):
         self.assertEqual(got["table"], (2, 0.833, 0.5, 0.5))
         self.assertEqual(got["text"], (1, 0.0, 0.0, 0.0))
         self.assertAlmostEqual(mean_ap, (0.8333333 + 0) / 2, places=4)
+
+
+class Typeset(unittest.TestCase):
+    def test_every_planned_document_is_made_the_same_from_its_entry_in_every_format(self):
+        entries = plan_entries()
+        self.assertEqual(len({e["id"] for e in entries}), len(entries), "document ids are unique")
+        for entry in entries:
+            with self.subTest(entry["id"]):
+                for writer in (to_html, to_fodt, to_markdown):
+                    self.assertEqual(writer(build(entry)), writer(build(entry)))
+                ElementTree.fromstring(to_fodt(build(entry)))   # well-formed: LibreOffice would refuse it
 
 
 if __name__ == "__main__":
