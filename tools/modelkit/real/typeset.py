@@ -28,7 +28,7 @@ from .typeset_formats import make_pdf, to_fodt, to_html, to_markdown
 SCRIPT = "tools/modelkit/real/typeset.py"
 
 FONTS = ["Liberation Sans", "Liberation Serif", "Carlito", "Caladea", "DejaVu Sans", "Open Sans", "Roboto",
-         "Nimbus Sans", "Nimbus Roman", "P052", "URW Bookman", "Linux Libertine O", "FreeSans", "Roboto Condensed"]
+         "Nimbus Sans", "Nimbus Roman", "P052", "URW Bookman", "C059", "FreeSans", "Roboto Condensed"]
 ACCENTS = ["#1f3a5f", "#7a1f1f", "#1d5b3a", "#4b2e83", "#8a4b08", "#222222", "#0b5d7a"]
 
 WORDS = {
