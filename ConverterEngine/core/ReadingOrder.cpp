@@ -181,11 +181,15 @@ private:
     }
 
     // v starts just below u's bottom edge (its top may reach a little above it), left edges aligned.
+    // In the tolerant mode v's top may also reach up to half the smaller height into u: a
+    // line's box runs from its font's ascender to its descender, some 1.4 times the type
+    // size, so the boxes of lines set solid reach a third of their height into each other's,
+    // and two such lines that are elements of their own were read in the wrong order.
     bool nextElementFollows(const ROElement& u, const ROElement& v) const {
         double gap = 0.0025 * u.pageHeight;
         if (mode_ == ReadingOrderMode::tolerantEdgeOverlap) {
             const double smallerHeight = std::min(std::abs(u.t - u.b), std::abs(v.t - v.b));
-            gap = std::max(gap, std::min(0.006 * u.pageHeight, 0.25 * smallerHeight));
+            gap = std::max({gap, std::min(0.006 * u.pageHeight, 0.25 * smallerHeight), 0.5 * smallerHeight});
         }
         return std::abs(u.l - v.l) < 0.01 * u.pageWidth && u.b < v.t && v.t <= u.b + gap && v.t < u.t &&
                v.b < u.b;

@@ -130,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"nextElementStrict3", nextElementPair(3, 50), strict, notLinked},
         OrderCase{"nextElementTolerant3", nextElementPair(3, 50), tolerant, linked},
         OrderCase{"nextElementTolerant3Height12", nextElementPair(3, 12), tolerant, linked},
-        OrderCase{"nextElementTolerant3Height11", nextElementPair(3, 11), tolerant, notLinked},
+        // Lines set solid: boxes 12.4 points high on a 9-point pitch.
+        OrderCase{"nextElementTolerantSolidLines", nextElementPair(3.4, 12.4), tolerant, linked},
+        OrderCase{"nextElementTolerantHalfHeight11", nextElementPair(5.5, 11), tolerant, linked},
+        OrderCase{"nextElementTolerantOverHalfHeight11", nextElementPair(5.6, 11), tolerant, notLinked},
+        OrderCase{"nextElementStrictSolidLines", nextElementPair(3.4, 12.4), strict, notLinked},
         OrderCase{"nextElementNotToPicture", nextElementPair(1.5, 50, DocLabel::text, DocLabel::picture),
                   strict, notLinked},
         OrderCase{"nextElementNotToTable", nextElementPair(1.5, 50, DocLabel::text, DocLabel::table), strict,

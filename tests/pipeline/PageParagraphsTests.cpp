@@ -161,3 +161,23 @@ TEST_F(PageParagraphs, OnlyTheFirstPagesHeaderCanBeItsTitle) {
     EXPECT_EQ(texts[1], (std::vector<std::string>{joined(body)}));
     EXPECT_TRUE(texts[2].empty()) << texts[2].front();
 }
+
+// Three columns of one-line list items in Helvetica set solid (9-point type on a 9-point
+// pitch), so that each line's box reaches a third of its height into the next one's:
+// every column reads top to bottom.
+TEST_F(PageParagraphs, LinesWhoseBoxesOverlapReadTopToBottom) {
+    TestPage page = pageOf({});
+    page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    std::vector<std::string> expected;
+    for (const double x : {40.0, 225.0, 410.0}) {
+        for (int row = 0; row < 6; ++row) {
+            const std::string text = "- item " + std::to_string(expected.size() + 1) + " of the list";
+            page.content += "BT /F1 9 Tf " + std::to_string(x) + " " + std::to_string(692 - 9 * row) + " Td (" + text +
+                            ") Tj ET\n";
+            expected.push_back(text);
+        }
+    }
+    const auto texts = bodyTexts({page});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], expected);
+}
