@@ -185,11 +185,13 @@ def _html_table(b):
     for row in b["rows"]:
         cls = " class='total'" if row.get("total") else (" class='section'" if row.get("section") else "")
         cells = []
+        # A row left blank to be filled in (a form's claim lines) keeps the height of a line of text.
+        blank = "&nbsp;" if not any(row["cells"]) else ""
         for col, text in enumerate(row["cells"]):
             style = f"text-align:{'left' if align[col] == 'l' else 'right'}"
             if col == 0 and row.get("indent"):
                 style += f";padding-left:{0.45 + 1.1 * row['indent']:.2f}em"
-            cells.append(f"<td style='{style}'>{html.escape(text)}</td>")
+            cells.append(f"<td style='{style}'>{html.escape(text) or blank}</td>")
         parts.append(f"<tr{cls}>" + "".join(cells) + "</tr>")
     parts.append("</tbody></table>")
     if b.get("notes"):
