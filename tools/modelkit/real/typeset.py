@@ -1,5 +1,6 @@
 """Typesets office documents for the real-page set: invoices, letters, memos, forms, reports with tables,
-financial statements and price lists, in English and Spanish, the layouts Debian's documentation lacks.
+financial statements, price lists, minutes, timesheets and monthly summaries with charts, in English and
+Spanish, the layouts Debian's documentation lacks.
 
     /usr/bin/python3 -m real.typeset make [ID...]       # the manifest's typeset documents missing from the cache
     /usr/bin/python3 -m real.typeset manifest           # (re)write the typeset entries of the manifest
@@ -692,8 +693,157 @@ def form(rng, w, doc):
     return blocks
 
 
+MORE = {
+    "en": {"minutes": "Minutes of the {body} meeting", "bodies": ["steering group", "board", "works council",
+                                                                  "health and safety committee", "budget committee"],
+           "meta": ["Date", "Time", "Place", "Chair", "Present", "Apologies"], "room": "Meeting room {n}",
+           "agenda": ["Apologies", "Minutes of the last meeting", "Matters arising", "Budget", "Office move",
+                      "Staffing", "Training plan", "Any other business", "Date of the next meeting"],
+           "action": "Action", "actions": "Actions", "owner": "Owner", "due": "Due",
+           "timesheet": "Timesheet", "week": "Week", "approved": "Approved by", "employee": "Employee",
+           "days": ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"], "hours": "Hours", "subtotal": "Subtotal",
+           "rota_note": "Hours include paid breaks. Overtime must be approved in advance.",
+           "dashboard": "Monthly summary, {month} {y}", "figure": "Figure", "orders": "Orders",
+           "chart_sales": "Sales by region (thousands of euros)", "chart_orders": "Orders per month",
+           "top": "Top products", "product": "Product", "units": "Units", "open": "Open orders",
+           "order": "Order", "customer": "Customer", "value": "Value"},
+    "es": {"minutes": "Acta de la reunión del {body}", "bodies": ["comité de dirección", "consejo",
+                                                                 "comité de empresa", "comité de seguridad y salud"],
+           "meta": ["Fecha", "Hora", "Lugar", "Preside", "Asistentes", "Excusan su asistencia"], "room": "Sala {n}",
+           "agenda": ["Lectura y aprobación del acta anterior", "Asuntos pendientes", "Presupuesto",
+                      "Traslado de oficinas", "Personal", "Plan de formación", "Ruegos y preguntas",
+                      "Fecha de la próxima reunión"],
+           "action": "Acción", "actions": "Acuerdos y tareas", "owner": "Responsable", "due": "Plazo",
+           "timesheet": "Parte de horas", "week": "Semana", "approved": "Aprobado por", "employee": "Empleado",
+           "days": ["Lun", "Mar", "Mié", "Jue", "Vie", "Sáb", "Dom"], "hours": "Horas", "subtotal": "Subtotal",
+           "rota_note": "Las horas incluyen las pausas retribuidas. Las horas extra requieren aprobación previa.",
+           "dashboard": "Resumen mensual, {month} de {y}", "figure": "Figura", "orders": "Pedidos",
+           "chart_sales": "Ventas por zona (miles de euros)", "chart_orders": "Pedidos por mes",
+           "top": "Productos más vendidos", "product": "Producto", "units": "Unidades", "open": "Pedidos pendientes",
+           "order": "Pedido", "customer": "Cliente", "value": "Importe"},
+}
+
+
+def bar_chart(rng, font, labels, values, title):
+    """A bar chart drawn as SVG: axis, gridlines with their numbers, a bar and a label per category."""
+    width, height, left, bottom, top = 460, 230, 46, 40, 28
+    top_value = max(values) * 1.15
+    step = 10 ** max(0, len(str(int(top_value))) - 1)
+    ticks = [step * k for k in range(0, int(top_value // step) + 2)]
+    scale = (height - bottom - top) / ticks[-1]
+    colour = rng.choice(ACCENTS)
+    parts = [f"<text x='{width / 2}' y='16' text-anchor='middle' font-size='12' font-weight='bold'>{title}</text>"]
+    for t in ticks:
+        y = height - bottom - t * scale
+        parts.append(f"<line x1='{left}' y1='{y:.1f}' x2='{width - 10}' y2='{y:.1f}' stroke='#ccc' stroke-width='0.6'/>"
+                     f"<text x='{left - 6}' y='{y + 4:.1f}' text-anchor='end' font-size='10'>{t:,}</text>")
+    slot = (width - left - 10) / len(values)
+    for k, (label, value) in enumerate(zip(labels, values)):
+        x = left + k * slot + slot * 0.18
+        hgt = value * scale
+        parts.append(f"<rect x='{x:.1f}' y='{height - bottom - hgt:.1f}' width='{slot * 0.64:.1f}' height='{hgt:.1f}' "
+                     f"fill='{colour}'/><text x='{x + slot * 0.32:.1f}' y='{height - bottom + 15}' text-anchor='middle' "
+                     f"font-size='10'>{label}</text>")
+    parts.append(f"<line x1='{left}' y1='{height - bottom}' x2='{width - 10}' y2='{height - bottom}' stroke='#333'/>")
+    return (f"<svg xmlns='http://www.w3.org/2000/svg' width='{width}' height='{height}' viewBox='0 0 {width} {height}' "
+            f"font-family=\"{font}\" fill='#222'>" + "".join(parts) + "</svg>")
+
+
+def minutes(rng, w, doc):
+    t, m = w.t, MORE[w.lang]
+    doc["header"] = m["minutes"].format(body=rng.choice(m["bodies"]))
+    doc["numbers"] = rng.choice(["page", "page-of"])
+    doc["first_plain"] = True
+    blocks = []
+    if rng.random() < 0.5:
+        blocks.append(letterhead(rng, w, w.company()))
+    blocks.append({"kind": "title", "text": doc["header"]})
+    people = [w.person() for _ in range(rng.randint(4, 7))]
+    values = [w.date(), f"{rng.randint(9, 16)}:{rng.choice(['00', '30'])}", m["room"].format(n=rng.randint(1, 12)),
+              people[0], ", ".join(people[1:]), w.person()]
+    blocks.append({"kind": "kv", "pairs": list(zip(m["meta"], values))})
+    blocks.append({"kind": "rule"})
+    actions = []
+    for n, item in enumerate(rng.sample(m["agenda"], rng.randint(4, 6)), 1):
+        blocks.append({"kind": "heading", "level": 2, "text": f"{n}. {item}"})
+        for _ in range(rng.randint(1, 2)):
+            blocks.append({"kind": "para", "text": w.paragraph(2, 4)})
+        if rng.random() < 0.3:
+            blocks.append({"kind": "list", "ordered": False, "items": rng.sample(w.w["list"], rng.randint(2, 4))})
+        if rng.random() < 0.6:
+            actions.append({"cells": [rng.choice(w.w["list"]).rstrip("."), rng.choice(people), w.short_date()]})
+    if actions:
+        blocks.append({"kind": "heading", "level": 1, "text": m["actions"]})
+        blocks.append({"kind": "table", "head": [[(m["action"], 1), (m["owner"], 1), (m["due"], 1)]], "rows": actions,
+                       "align": ["l", "l", "l"], "rule": ruling(rng), "widths": [4, 1.6, 1]})
+    return blocks
+
+
+def timesheet(rng, w, doc):
+    t, m = w.t, MORE[w.lang]
+    company = w.company()
+    doc["size"] = "A4 landscape"
+    doc["header"] = company
+    doc["numbers"] = "page-of"
+    doc["base"] = min(doc["base"], 10)
+    week, site = rng.randint(1, 52), w.pick("sites")
+    blocks = [{"kind": "title", "text": f"{m['timesheet']} · {site}"},
+              {"kind": "kv", "pairs": [(m["week"], f"{week}/{w.year}"), (t["site"], site),
+                                       (m["approved"], w.person())]}]
+    rows, total = [], [0] * 8
+    for dept in rng.sample(w.w["depts"], rng.randint(2, 4)):
+        rows.append({"cells": [dept] + [""] * 8, "section": True})
+        sub = [0] * 8
+        for _ in range(rng.randint(3, 7)):
+            hours = [rng.choice([0, 4, 6, 7.5, 8, 8, 8, 9]) if d < 5 else rng.choice([0, 0, 0, 4, 6]) for d in range(7)]
+            hours.append(sum(hours))
+            sub = [a + b for a, b in zip(sub, hours)]
+            rows.append({"cells": [w.person()] + [w.money(h, 1) if h else "–" for h in hours], "indent": 1})
+        rows.append({"cells": [m["subtotal"]] + [w.money(h, 1) for h in sub], "total": True})
+        total = [a + b for a, b in zip(total, sub)]
+    rows.append({"cells": [t["total"]] + [w.money(h, 1) for h in total], "total": True})
+    head = [[(m["employee"], 1)] + [(d, 1) for d in m["days"]] + [(m["hours"], 1)]]
+    if rng.random() < 0.5:
+        head = [[("", 1), (f"{m['week']} {week}", 7), ("", 1)]] + head
+    blocks.append({"kind": "table", "head": head, "rows": rows, "align": ["l"] + ["r"] * 8,
+                   "rule": rng.choice(["grid", "rules", "zebra"]), "widths": [3] + [1] * 8,
+                   "notes": [m["rota_note"]]})
+    blocks.append({"kind": "fields", "rows": [[(m["approved"], 2), (t["date"], 1)]]})
+    return blocks
+
+
+def dashboard(rng, w, doc):
+    t, m = w.t, MORE[w.lang]
+    company = w.company()
+    doc["header"] = company
+    doc["numbers"] = rng.choice(["page", "page-of"])
+    month = w.pick("months")
+    blocks = [{"kind": "title", "text": m["dashboard"].format(month=month, y=w.year)},
+              {"kind": "para", "text": w.paragraph(2, 4)}]
+    regions = rng.sample(w.w["regions"], rng.randint(4, 6))
+    blocks.append({"kind": "chart", "svg": bar_chart(rng, doc["font"], regions, [rng.randint(80, 950) for _ in regions],
+                                                     m["chart_sales"]),
+                   "width": 14.0, "height": 7.0, "caption": f"{m['figure']} 1. {m['chart_sales']}"})
+    blocks.append({"kind": "para", "text": w.paragraph(2, 3)})
+    top = [{"cells": [name, str(rng.randint(20, 900))]} for name, _ in rng.sample(w.w["items"], rng.randint(4, 6))]
+    orders = [{"cells": [w.ref(), w.company().split()[0], w.money(rng.randint(200, 9000))]} for _ in range(rng.randint(4, 6))]
+    rule = ruling(rng)
+    blocks.append({"kind": "pair", "tables": [
+        {"kind": "table", "head": [[(m["product"], 1), (m["units"], 1)]], "rows": top, "align": ["l", "r"], "rule": rule,
+         "caption": f"{t['table']} 1. {m['top']}", "widths": [3, 1]},
+        {"kind": "table", "head": [[(m["order"], 1), (m["customer"], 1), (m["value"], 1)]], "rows": orders,
+         "align": ["l", "l", "r"], "rule": rule, "caption": f"{t['table']} 2. {m['open']}", "widths": [1.6, 1.4, 1.2]}]})
+    months = w.w["months"][:rng.randint(5, 8)]
+    blocks.append({"kind": "chart", "svg": bar_chart(rng, doc["font"], [x[:3] for x in months],
+                                                     [rng.randint(30, 400) for _ in months], m["chart_orders"]),
+                   "width": 14.0, "height": 7.0, "caption": f"{m['figure']} 2. {m['chart_orders']}"})
+    blocks.append({"kind": "para", "text": w.paragraph(2, 4)})
+    return blocks
+
+
 KINDS = {"invoice": (invoice, "form"), "letter": (letter, "form"), "memo": (memo, "form"), "form": (form, "form"),
-         "report": (report, "tables"), "statement": (statement, "tables"), "pricelist": (pricelist, "tables")}
+         "report": (report, "tables"), "statement": (statement, "tables"), "pricelist": (pricelist, "tables"),
+         "minutes": (minutes, "form"), "timesheet": (timesheet, "tables"), "dashboard": (dashboard, "tables")}
 
 
 def build(entry):
@@ -729,7 +879,11 @@ PLAN = [("invoice", "en", "chromium", 1), ("invoice", "es", "chromium", 1), ("in
         ("pricelist", "en", "chromium", 1), ("pricelist", "es", "libreoffice", 1), ("pricelist", "en", "pandoc", 1),
         ("statement", "en", "chromium", 1), ("statement", "es", "chromium", 1), ("report", "en", "libreoffice", 1),
         ("report", "es", "chromium", 1), ("invoice", "es", "pandoc", 1), ("pricelist", "es", "chromium", 1),
-        ("memo", "es", "chromium", 1), ("form", "en", "chromium", 1), ("letter", "es", "pandoc", 1)]
+        ("memo", "es", "chromium", 1), ("form", "en", "chromium", 1), ("letter", "es", "pandoc", 1),
+        ("minutes", "en", "libreoffice", 1), ("timesheet", "en", "chromium", 1), ("dashboard", "en", "chromium", 1),
+        ("minutes", "es", "chromium", 1), ("timesheet", "es", "libreoffice", 1), ("dashboard", "es", "libreoffice", 1),
+        ("minutes", "en", "pandoc", 1), ("timesheet", "en", "libreoffice", 1), ("dashboard", "en", "libreoffice", 1),
+        ("timesheet", "es", "chromium", 1), ("dashboard", "es", "chromium", 1), ("minutes", "es", "libreoffice", 1)]
 SPLIT_EVERY = {"test": 4, "calibration": 11}   # every 4th document is test, every 11th (not test) calibration
 MAX_PAGES = 3   # the first pages that carry more than a few lines
 

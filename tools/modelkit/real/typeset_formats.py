@@ -14,6 +14,8 @@ A document is a dict: its page ("size" A4 or Letter, "margins" in cm, "font", "b
     signature   closing, name, role, scribble (SVG)    fields    rows [[(label, share), ...]]
     checks      question, options [(text, checked)]    rule / pagebreak
     columns     count: the blocks after it are set in that many columns
+    chart       svg, width, height (cm), caption: a drawn chart with its caption under it
+    pair        tables: two table blocks side by side
 
 Each writer is deterministic: the same document gives the same file.
 """
@@ -28,7 +30,7 @@ from xml.sax.saxutils import escape
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
                   "--no-pdf-header-footer"]
-PAGE_CM = {"A4": (21.0, 29.7), "Letter": (21.59, 27.94)}
+PAGE_CM = {"A4": (21.0, 29.7), "Letter": (21.59, 27.94), "A4 landscape": (29.7, 21.0)}
 
 
 class TypesetError(RuntimeError):
@@ -104,6 +106,8 @@ tr.section td {{ font-weight: bold; }}
   margin-right: 0.25em; text-align: center; font-style: normal; line-height: 0.32cm; font-size: 8pt; }}
 hr {{ border: 0; border-top: 1px solid #888; margin: 0.5em 0 0.9em; }}
 .cols {{ column-gap: 0.8cm; }}
+.chart {{ margin: 0.6em 0 0.2em; }} .chart svg {{ display: block; }}
+.pair {{ display: flex; gap: 0.8cm; align-items: flex-start; }} .pair > div {{ flex: 1; }}
 """
     out = [f"<!DOCTYPE html><html lang='{doc['lang']}'><head><meta charset='utf-8'><style>{css}</style></head><body>"]
     closing = ""
@@ -152,6 +156,10 @@ hr {{ border: 0; border-top: 1px solid #888; margin: 0.5em 0 0.9em; }}
             out.append("<hr>")
         elif k == "pagebreak":
             out.append("<div style='break-before: page'></div>")
+        elif k == "chart":
+            out.append(f"<div class='chart'>{b['svg']}</div><div class='caption'>{html.escape(b['caption'])}</div>")
+        elif k == "pair":
+            out.append("<div class='pair'>" + "".join(f"<div>{_html_table(t)}</div>" for t in b["tables"]) + "</div>")
         elif k == "columns":
             out.append(f"<div class='cols' style='columns: {b['count']}'>")
             closing = "</div>"
@@ -418,6 +426,22 @@ def to_fodt(doc):
             body.append('<text:p text:style-name="Rule"/>')
         elif k == "pagebreak":
             body.append('<text:p text:style-name="Break"/>')
+        elif k == "chart":
+            counter["f"] += 1
+            body.append('<text:p text:style-name="Plain">' + _svg_frame("chart%d" % counter["f"], b["svg"], b["width"], b["height"])
+                        + "</text:p>")
+            body.append(_p("Caption", b["caption"]))
+        elif k == "pair":
+            counter["f"] += 1
+            name = "Pair%d" % counter["f"]
+            auto.append(f'<style:style style:name="{name}" style:family="section"><style:section-properties '
+                        f'text:dont-balance-text-columns="true"><style:columns fo:column-count="2" fo:column-gap="0.8cm"/>'
+                        f'</style:section-properties></style:style>')
+            before = doc.get("columns_on")
+            doc["columns_on"] = 2
+            body.append(f'<text:section text:style-name="{name}" text:name="{name}">' + table(b["tables"][0]) +
+                        '<text:p text:style-name="ColumnBreak"/>' + table(b["tables"][1]) + "</text:section>")
+            doc["columns_on"] = before
         elif k == "columns":
             auto.append(f'<style:style style:name="Sect" style:family="section"><style:section-properties>'
                         f'<style:columns fo:column-count="{b["count"]}" fo:column-gap="0.8cm"/></style:section-properties></style:style>')
@@ -482,6 +506,7 @@ def to_fodt(doc):
  <style:style style:name="RuleAccent" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.6cm" fo:border-bottom="1.5pt solid {acc}" fo:padding="0cm"/><style:text-properties fo:font-size="2pt"/></style:style>
  <style:style style:name="Rule" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.4cm" fo:border-bottom="0.5pt solid #888888" fo:padding="0cm"/><style:text-properties fo:font-size="2pt"/></style:style>
  <style:style style:name="Break" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/></style:style>
+ <style:style style:name="ColumnBreak" style:family="paragraph"><style:paragraph-properties fo:break-before="column"/><style:text-properties fo:font-size="2pt"/></style:style>
  <style:style style:name="Runningstart" style:family="paragraph"><style:text-properties {small}/></style:style>
  <style:style style:name="Runningend" style:family="paragraph"><style:paragraph-properties fo:text-align="end"/><style:text-properties {small}/></style:style>
  <style:style style:name="Runningcenter" style:family="paragraph"><style:paragraph-properties fo:text-align="center"/><style:text-properties {small}/></style:style>
@@ -491,7 +516,7 @@ def to_fodt(doc):
  <text:list-style style:name="LNum"><text:list-level-style-number text:level="1" style:num-format="1" style:num-suffix="."><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="0.7cm" fo:text-indent="-0.6cm" fo:margin-left="0.7cm"/></style:list-level-properties></text:list-level-style-number></text:list-style>
 </office:styles>
 <office:automatic-styles>
- <style:page-layout style:name="PL"><style:page-layout-properties fo:page-width="{w}cm" fo:page-height="{h}cm" fo:margin-top="{m[0] * 0.6:.2f}cm" fo:margin-right="{m[1]}cm" fo:margin-bottom="{m[2] * 0.6:.2f}cm" fo:margin-left="{m[3]}cm"/>
+ <style:page-layout style:name="PL"><style:page-layout-properties fo:page-width="{w}cm" fo:page-height="{h}cm" fo:margin-top="{m[0] * 0.6:.2f}cm" fo:margin-right="{m[1]}cm" fo:margin-bottom="{m[2] * 0.6:.2f}cm" fo:margin-left="{m[3]}cm" style:print-orientation="{'landscape' if w > h else 'portrait'}"/>
   <style:header-style><style:header-footer-properties fo:min-height="0.5cm" fo:margin-bottom="{m[0] * 0.4:.2f}cm"/></style:header-style>
   <style:footer-style><style:header-footer-properties fo:min-height="0.5cm" fo:margin-top="{m[2] * 0.4:.2f}cm"/></style:footer-style></style:page-layout>
  {''.join(auto)}
@@ -561,7 +586,9 @@ def to_markdown(doc):
             out.append("------------------------------------------------------------------------")
         elif k == "pagebreak":
             out.append("```{=openxml}\n<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>\n```")
-        elif k == "columns":
+        elif k in ("columns", "chart", "pair"):
+            if k == "pair":
+                out.append(to_markdown({"blocks": b["tables"]}).strip())
             continue
         else:
             raise ValueError(f"unknown block {k!r}")
