@@ -15,18 +15,30 @@ Reports, over the tables, through the engine's decoding loop:
 
 --failures lists each table whose layout is wrong: its seed, the true and read shapes, and the
 first grid position where the reading differs (row, column, true token, read token).
+
+--real SPLIT scores the labelled real tables of a split (tables/labels, see tables/RULES.md) instead,
+each read from the crop the model is given (tables.label: pdftoppm's render of the page at a height
+of 1024 pixels, the labelled box cut out): the same figures, and TEDS, the tree-edit similarity of
+the read table with its cell texts to the labelled one (tables/teds.py). A read cell's text is the
+text layer's words whose centre lies in its box. --failures then names the tables read wrong.
 """
 import argparse
 import os
 import sys
 import time
 
+import glob
+import json
+
+import numpy as np
 import torch
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import export as E  # noqa: E402
 import looks  # noqa: E402
 import synth  # noqa: E402
+import teds  # noqa: E402
 
 
 def layout(tokens):
@@ -60,15 +72,82 @@ def first_difference(truth, tokens):
     return None
 
 
+def evaluate_real(models, split, failures):
+    """The labelled real tables of a split read by the models: the figures of the generated tables
+    and TEDS with the cell texts."""
+    import label as L
+    from real.store import source_file
+
+    encoder, step, head = models
+    manifest = L.load_manifest()
+    paths = sorted(glob.glob(os.path.join(L.LABELS, "*.json")))
+    tables = [json.load(open(p)) for p in paths]
+    tables = [t for t in tables if split in ("all", t["split"])]
+    right_rows = right_cols = grids = exact = 0
+    ious, scores = [], []
+    words_of = {}
+    for t in tables:
+        doc = next(d for d in manifest["documents"] if d["id"] == t["document"])
+        pdf, number = source_file(doc), t["source"]["page"]
+        if t["page"] not in words_of:
+            words_of[t["page"]] = L.page_words(pdf, number)
+        words = words_of[t["page"]]
+        box = t["box"]
+        crop = L.model_crop(pdf, number, t["page"], t["size"], box)
+        x = torch.from_numpy(np.array(crop)).permute(2, 0, 1)[None].float()
+        with torch.no_grad():
+            tokens, boxes, _ = E.greedy(encoder, step, head, x)
+        truth = t["otsl"]
+        pr, pc = shape(tokens)
+        right_rows += pr == t["rows"]
+        right_cols += pc == t["cols"]
+        exact += tokens == truth
+        same = layout(tokens) == layout(truth)
+        w, h = box[2] - box[0], box[3] - box[1]
+        read = []
+        for (r, c, rs, cs, _), b in zip(teds.cells_of(tokens), boxes):
+            page_box = [box[0] + b[0] * w, box[1] + b[1] * h, box[0] + b[2] * w, box[1] + b[3] * h]
+            inside = sorted((wd for wd in words if L.inside(wd, page_box)),
+                            key=lambda wd: (round((wd[1] + wd[3]) / 2 / 3), wd[0]))
+            read.append((r, c, rs, cs, " ".join(wd[4] for wd in inside)))
+        score = teds.similarity(teds.tree(pr, read),
+                                teds.tree(t["rows"], [(c["row"], c["col"], c["rows"], c["cols"], c["text"])
+                                                      for c in t["cells"]]))
+        scores.append(score)
+        if same:
+            grids += 1
+            for cell, b in zip(t["cells"], boxes):
+                cb = cell["box"]
+                ious.append(corner_iou(b, [(cb[0] - box[0]) / w, (cb[1] - box[1]) / h,
+                                           (cb[2] - box[0]) / w, (cb[3] - box[1]) / h]))
+        elif failures:
+            r, c, a, b = first_difference(layout(truth), layout(tokens))
+            print(f"{t['table']}: {t['rows']} x {t['cols']} read as {pr} x {pc}, first at row {r} column {c}: "
+                  f"{a} read as {b}; TEDS {score:.3f}")
+    n = max(len(tables), 1)
+    documents = len({t["document"] for t in tables})
+    print(f"real tables {len(tables)} of {documents} documents ({split})")
+    print(f"rows {right_rows / n:.3f}  columns {right_cols / n:.3f}")
+    print(f"grid {grids / n:.3f}  exact {exact / n:.3f}")
+    if ious:
+        print(f"cell IoU {sum(ious) / len(ious):.3f}")
+    if scores:
+        print(f"TEDS {sum(scores) / len(scores):.3f}")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--models", required=True)
     ap.add_argument("--tables", type=int, default=200)
     ap.add_argument("--looks", choices=["plain", "new", "headers", "mixed"], default="plain")
     ap.add_argument("--failures", action="store_true", help="list the tables whose layout is wrong")
+    ap.add_argument("--real", metavar="SPLIT", help="score the labelled real tables of a split (or all)")
     args = ap.parse_args()
     torch.set_num_threads(2)
     encoder, step, head = E.load_packages(args.models)
+    if args.real:
+        evaluate_real((encoder, step, head), args.real, args.failures)
+        return
     right_rows = right_cols = grids = exact = 0
     ious = []
     seconds = 0.0

@@ -1,4 +1,4 @@
-"""Tests of the real-table labelling aid (from tools/modelkit):
+"""Tests of the real-table labelling aid and the table scores (from tools/modelkit):
 
     /usr/bin/python3 -m unittest tables.test_tables
 """
@@ -7,6 +7,7 @@ import unittest
 import numpy as np
 
 from tables import label as L
+from tables import teds
 
 
 def word(l, t, r, b, text):
@@ -53,6 +54,26 @@ class LabelledTable(unittest.TestCase):
         self.assertGreaterEqual(form["cols"][0], 20)  # out of "Current" and "Cash"
         self.assertLessEqual(form["cols"][0], 23)
         self.assertEqual(form["cols"][1], 60)  # in white space: left as given
+
+
+class TreeEditSimilarity(unittest.TestCase):
+    TRUTH = [(0, 0, 1, 1, "Item"), (0, 1, 1, 1, "2024"), (1, 0, 1, 1, "Cash"), (1, 1, 1, 1, "12")]
+
+    def test_scores(self):
+        truth = teds.tree(2, self.TRUTH)
+        cases = [("same table", 2, self.TRUTH, 1.0),
+                 ("one text half wrong", 2, self.TRUTH[:3] + [(1, 1, 1, 1, "10")], 1 - 0.5 / 7),
+                 ("row lost", 1, self.TRUTH[:2], 1 - 3 / 7),
+                 ("two cells read as one", 2, self.TRUTH[:2] + [(1, 0, 1, 2, "Cash 12")], 1 - 2 / 7)]
+        for name, rows, cells, expected in cases:
+            with self.subTest(name):
+                self.assertAlmostEqual(teds.similarity(teds.tree(rows, cells), truth), expected)
+
+    def test_cells_of_reads_spans_back(self):
+        cells = [(0, 0, 1, 2, "ched"), (1, 0, 2, 1, "rhed"), (1, 1, 1, 1, "fcel"), (2, 1, 1, 1, "ecel")]
+        tokens = L.otsl(3, 2, [list(c) for c in cells])
+        self.assertEqual(tokens, ["ched", "lcel", "nl", "rhed", "fcel", "nl", "ucel", "ecel", "nl"])
+        self.assertEqual(teds.cells_of(tokens), cells)
 
 
 class DrawnRules(unittest.TestCase):
