@@ -22,6 +22,7 @@ from PIL import Image
 
 from pages import LABEL_INDEX, make_page
 from pages.augment import degrade
+from real.prelabel import TRACE
 from real.store import load_manifest
 
 from .model import GRID, INPUT, NUM_LABELS
@@ -105,8 +106,9 @@ class PageStream(torch.utils.data.IterableDataset):
     or a list) and a share of labelled real training pages (`real_share`). Both pools are read again
     every 200 samples, so that a generator still running, or labels landed since, add to them."""
 
-    def __init__(self, start_seed, augment=True, rendered_dir=None, rendered_share=0.0, real_share=0.0):
+    def __init__(self, start_seed, augment=True, rendered_dir=None, rendered_share=0.0, real_share=0.0, trace=TRACE):
         self.start_seed = start_seed
+        self.trace = trace
         self.augment = augment
         self.rendered_dir = rendered_dir
         self.rendered_share = rendered_share
@@ -129,7 +131,7 @@ class PageStream(torch.utils.data.IterableDataset):
             draw = rng.random()
             rendered, page = None, None
             if real_pool and draw < self.real_share:
-                page = real_page(rng.choice(real_pool), splits)
+                page = real_page(rng.choice(real_pool), splits, self.trace)
             elif pool and draw < self.real_share + self.rendered_share:
                 rendered = rng.choice(pool)
             image, labels, boxes, _ = page_sample(seed, self.augment, rendered, page)

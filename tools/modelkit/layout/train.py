@@ -124,7 +124,7 @@ def main():
     net.train()
     # Each resumed run draws new pages: the stream starts past the pages already seen.
     stream = PageStream(a.seed + step * a.batch, rendered_dir=a.rendered, rendered_share=a.rendered_share,
-                        real_share=a.real_share)
+                        real_share=a.real_share, trace=a.trace)
     loader = torch.utils.data.DataLoader(stream, batch_size=a.batch, num_workers=a.workers, collate_fn=collate,
                                          prefetch_factor=4, persistent_workers=False)
     stop = {"now": False}
