@@ -2,7 +2,8 @@
 
     /usr/bin/python3 -m real.evaluate --model ../../Resources/Models/LayoutDetector.mlpackage [--split test]
         [--checked] [--draw OUT]
-    /usr/bin/python3 -m real.evaluate --model CANDIDATE --split calibration --calibrate OFFSETS.json
+    /usr/bin/python3 -m real.evaluate --model CANDIDATE --split calibration --calibrate OFFSETS.json \
+        [--fallback DRAWN_OFFSETS.json] [--min-regions 10]
 
 Run from tools/modelkit. Each labelled page of the split (with --checked, only pages checked by a
 second labeller) is rendered at 72 dpi with pdftoppm, scaled to the model's 640 x 640 input and
@@ -12,7 +13,9 @@ threshold (0.5, or 0.45 for the labels it keeps at 0.45); then the mean AP over 
 --draw writes each page with its detections at the threshold. --calibrate (on the calibration split
 only, and on a model exported without offsets) writes per-label logit offsets for layout.export
 --calibration, as layout.evaluate --calibrate does on drawn pages: each label's best-F1 score moved
-onto the engine's threshold.
+onto the engine's threshold. A label with fewer than --min-regions labelled regions on those pages
+is too rare there to place its threshold: it takes its offset from --fallback (layout.evaluate
+--calibrate on drawn pages), else none.
 """
 import argparse
 import glob
@@ -82,6 +85,8 @@ def main():
     p.add_argument("--threads", type=int, default=4)
     p.add_argument("--draw")
     p.add_argument("--calibrate", help="write per-label logit offsets for layout.export --calibration here")
+    p.add_argument("--fallback", help="offsets (layout.evaluate --calibrate) for labels rare on these pages")
+    p.add_argument("--min-regions", type=int, default=10)
     a = p.parse_args()
     if a.calibrate and a.split != "calibration":
         p.error("--calibrate takes the calibration split only")
@@ -108,8 +113,14 @@ def main():
     rows, mean_ap = score(scored)
     if a.calibrate:
         per_label, n_true = matched(scored)
+        offsets = calibration([per_label[name] for name in LABELS], [n_true[name] for name in LABELS])
+        offsets = {name: v for name, v in offsets.items() if n_true[name] >= a.min_regions}
+        if a.fallback:
+            with open(a.fallback) as f:
+                offsets = {**{name: v for name, v in json.load(f).items() if n_true[name] < a.min_regions}, **offsets}
         with open(a.calibrate, "w") as f:
-            json.dump(calibration([per_label[name] for name in LABELS], [n_true[name] for name in LABELS]), f, indent=1)
+            json.dump({name: offsets[name] for name in LABELS if name in offsets}, f, indent=1)
+        print(f"offsets: {offsets}")
     print(f"{'label':20s} {'regions':>7s} {'AP@0.5':>7s} {'P':>6s} {'R':>6s} {'kept':>5s}")
     for name, n, ap, precision, recall, kept in rows:
         print(f"{name:20s} {n:7d} {'-' if ap is None else f'{ap:.3f}':>7s} {precision:6.3f} {recall:6.3f} {kept:5d}")
