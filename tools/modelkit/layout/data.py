@@ -26,7 +26,7 @@ from real.prelabel import TRACE
 from real.store import load_manifest
 
 from .model import GRID, INPUT, NUM_LABELS
-from .realpages import real_page, splits_of, training_pages
+from .realpages import real_page, rendered_training_pages, splits_of
 
 HELD_OUT_SEED = 1_000_000_000
 ALPHA = 0.54
@@ -103,8 +103,9 @@ def rendered_pages(folders):
 
 class PageStream(torch.utils.data.IterableDataset):
     """Drawn pages, mixed with a share of browser-rendered pages from `rendered_dir` (one folder
-    or a list) and a share of labelled real training pages (`real_share`). Both pools are read again
-    every 200 samples, so that a generator still running, or labels landed since, add to them."""
+    or a list) and a share of labelled real training pages (`real_share`, those rendered). Both pools
+    are read again every 200 samples, so that a generator still running, or pages labelled and
+    rendered since, add to them."""
 
     def __init__(self, start_seed, augment=True, rendered_dir=None, rendered_share=0.0, real_share=0.0, trace=TRACE):
         self.start_seed = start_seed
@@ -126,7 +127,7 @@ class PageStream(torch.utils.data.IterableDataset):
                 pool = rendered_pages(self.rendered_dir) if self.rendered_dir else []
                 if self.real_share > 0:
                     manifest = load_manifest()
-                    splits, real_pool = splits_of(manifest), training_pages(manifest)
+                    splits, real_pool = splits_of(manifest), rendered_training_pages(manifest)
             n += 1
             draw = rng.random()
             rendered, page = None, None

@@ -9,7 +9,11 @@ Only pages whose document the manifest puts in the training split are read: a pa
 or calibration split is refused (NotForTraining) even when asked for by name, and so is a page
 whose own label file names another split, so that the figures on those splits never measure
 pages the model has seen.
+
+Training renders its pages first (prepare) and draws only rendered pages: pages labelled while it
+runs join once prepared (python3 -m layout.realpages [--trace BUILD/tools/layout-trace]).
 """
+import argparse
 import glob
 import os
 import subprocess
@@ -38,6 +42,12 @@ def training_pages(manifest=None, labels_dir=LABELS_DIR):
     splits = splits_of(manifest or load_manifest())
     paths = sorted(glob.glob(os.path.join(labels_dir, "*.json")))
     return [p for p in paths if splits.get(os.path.basename(p)[:-len(".json")], ("",))[0] == "train"]
+
+
+def rendered_training_pages(manifest=None, labels_dir=LABELS_DIR, renders=RENDERS):
+    """The training pages that have their render in the cache (made by prepare)."""
+    return [p for p in training_pages(manifest, labels_dir)
+            if os.path.exists(render_path(os.path.basename(p)[:-len(".json")], renders))]
 
 
 def training_label(path, splits):
@@ -90,3 +100,18 @@ def real_page(path, splits, trace=TRACE, renders=RENDERS):
     regions = [{"label": r["label"], "box": [r["box"][0] * sx, r["box"][1] * sy, r["box"][2] * sx, r["box"][3] * sy]}
                for r in page["regions"]]
     return image, {"width": image.width, "height": image.height, "regions": regions}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--trace", default=TRACE)
+    p.add_argument("--workers", type=int, default=3)
+    a = p.parse_args()
+    manifest = load_manifest()
+    pages = training_pages(manifest)
+    made = prepare(pages, splits_of(manifest), a.trace, workers=a.workers)
+    print(f"{len(pages)} real training pages, {made} rendered now")
+
+
+if __name__ == "__main__":
+    main()
