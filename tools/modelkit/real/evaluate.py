@@ -1,13 +1,14 @@
 """Scores a layout model on the labelled real pages of a split.
 
     /usr/bin/python3 -m real.evaluate --model ../../Resources/Models/LayoutDetector.mlpackage [--split test]
-        [--checked] [--draw OUT]
+        [--checked] [--source typeset] [--draw OUT]
     /usr/bin/python3 -m real.evaluate --model CANDIDATE --split calibration --calibrate OFFSETS.json \
         [--fallback DRAWN_OFFSETS.json] [--min-regions 10]
 
 Run from tools/modelkit. Each labelled page of the split (with --checked, only pages checked by a
 second labeller) is rendered at 72 dpi with pdftoppm, scaled to the model's 640 x 640 input and
-detected. Per label: the labelled regions, AP at IoU 0.5 (all-point interpolation over every
+detected (with --source, only the pages of the Debian, corpus or typeset documents). Per label: the
+labelled regions, AP at IoU 0.5 (all-point interpolation over every
 detection, best score first), and precision and recall of the detections at the converter's
 threshold (0.5, or 0.45 for the labels it keeps at 0.45); then the mean AP over the labels present.
 --draw writes each page with its detections at the threshold. --calibrate (on the calibration split
@@ -68,9 +69,9 @@ def score(pages):
     return rows, float(np.mean(aps)) if aps else 0.0
 
 
-def labelled_pages(split, checked):
+def labelled_pages(split, checked, source=None):
     manifest = load_manifest()
-    want = {pid: (doc, n) for pid, doc, n in manifest_pages(manifest, split)}
+    want = {pid: (doc, n) for pid, doc, n in manifest_pages(manifest, split) if not source or doc["source"] == source}
     for path in sorted(glob.glob(os.path.join(LABELS_DIR, "*.json"))):
         page = load_page(path)
         if page["page"] in want and (page.get("checked_by") or not checked):
@@ -82,6 +83,7 @@ def main():
     p.add_argument("--model", required=True)
     p.add_argument("--split", default="test")
     p.add_argument("--checked", action="store_true", help="only pages checked by a second labeller")
+    p.add_argument("--source", choices=["debian", "corpus", "typeset"], help="only the documents of this source")
     p.add_argument("--threads", type=int, default=4)
     p.add_argument("--draw")
     p.add_argument("--calibrate", help="write per-label logit offsets for layout.export --calibration here")
@@ -95,7 +97,7 @@ def main():
     scored = []
     documents = set()
     with tempfile.TemporaryDirectory() as tmp:
-        for page, (doc, n) in labelled_pages(a.split, a.checked):
+        for page, (doc, n) in labelled_pages(a.split, a.checked, a.source):
             stem = os.path.join(tmp, "page")
             subprocess.run(["pdftoppm", "-r", "72", "-f", str(n), "-l", str(n), "-singlefile", "-png",
                             source_file(doc), stem], check=True)
