@@ -2,27 +2,19 @@
 // added and the window comes forward, but the keyboard stays with the alert, so Escape still
 // closes it.
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "SessionTestSupport.h"
-#include "app/ApplicationRoot.h"
+#include "HandedOverFile.h"
 
 namespace app {
 namespace {
 
 TEST(HandOver, KeepsTheKeyboardOnAnOpenAlert) {
-    const QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("handed over.pdf"));
-    QFile(file).open(QIODevice::WriteOnly);
-    auto converter = std::make_shared<sessiontest::FakeConverter>();
-    converter->setPageCount("handed over.pdf", 1);
-    ApplicationRoot root({shell::ResourceBundle::load(QStringLiteral(CE_SOURCE_DIR "/Resources"), {}), converter,
-                          std::nullopt, nullptr});
+    const test::HandedOverFile file;
+    ApplicationRoot root(file.rootOptions());
     root.openFiles({});
     ASSERT_TRUE(QTest::qWaitForWindowActive(&root.window()));
     root.session().raiseNotice(session::ConversionSession::Notice::Kind::info, QStringLiteral("Exported 3 files"), {});
@@ -32,7 +24,7 @@ TEST(HandOver, KeepsTheKeyboardOnAnOpenAlert) {
         return alert && alert->isVisible() && QApplication::activeWindow() == alert;
     }, 5'000));
 
-    root.openFiles({QUrl::fromLocalFile(file)});
+    root.openFiles({QUrl::fromLocalFile(file.path)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return root.session().items().size() == 1; }, 5'000));
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeWindow(), alert);

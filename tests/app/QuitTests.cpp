@@ -2,14 +2,11 @@
 // window's close event runs the quit rules, and when they say terminate the event loop ends
 // even while the settings or acknowledgements window (a window of its own over the main one) is open.
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include "SessionTestSupport.h"
-#include "app/ApplicationRoot.h"
+#include "HandedOverFile.h"
 
 using namespace app;
 
@@ -25,15 +22,10 @@ class QuitWithAWindowOpen : public ::testing::TestWithParam<QuitCase> {};
 }  // namespace
 
 TEST_P(QuitWithAWindowOpen, EndsTheEventLoopAndClosesEveryWindow) {
-    const QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("handed over.pdf"));
-    QFile(file).open(QIODevice::WriteOnly);
-    auto converter = std::make_shared<sessiontest::FakeConverter>();
-    converter->setPageCount("handed over.pdf", 1);
-    ApplicationRoot root({shell::ResourceBundle::load(QStringLiteral(CE_SOURCE_DIR "/Resources"), {}), converter,
-                          std::nullopt, nullptr});
+    const test::HandedOverFile file;
+    ApplicationRoot root(file.rootOptions());
     // A file given on the command line or by a second start, not converted: nothing to lose.
-    root.openFiles({QUrl::fromLocalFile(file)});
+    root.openFiles({QUrl::fromLocalFile(file.path)});
     root.menuBar().action(GetParam().window)->trigger();
 
     QTimer::singleShot(0, [&root] { root.menuBar().action(Command::quit)->trigger(); });
