@@ -358,39 +358,38 @@ CharacterSequence characterSequence(std::u16string_view text, std::span<const Pi
 
 std::optional<LetterSpacing::MeasuredRun> measure(const PageTextView& view, const CharacterSequence& sequence,
                                                   const Flattening& flattening) {
-    std::map<int, Rect> boxes;
+    const std::vector<int>& entries = sequence.entries;
+    // Per entry: the box of a visible character, flattened.
+    std::vector<std::optional<Rect>> boxes(entries.size());
     std::optional<Rect> all;
-    for (int e : sequence.entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int e = entries[i];
         if (e == boundaryMarker || !isVisibleUnit(view.text[e]) || e >= static_cast<int>(view.boxes.size()) ||
             !view.boxes[e])
             continue;
         const Rect box = flattening.apply(*view.boxes[e], sequence.sideways);
         if (!box.hasArea()) continue;
-        boxes.emplace(e, box);
+        boxes[i] = box;
         all = all ? all->unionWith(box) : box;
     }
     if (!all) return std::nullopt;
 
     const bool horizontal = all->width() >= all->height();
     std::vector<double> thickness;
-    for (const auto& [position, box] : boxes) thickness.push_back(horizontal ? box.height() : box.width());
+    for (const std::optional<Rect>& box : boxes)
+        if (box) thickness.push_back(horizontal ? box->height() : box->width());
     LetterSpacing::MeasuredRun run;
     run.unit = upperMedian(thickness);
     run.candidates = sequence.candidates;
 
     auto low = [horizontal](const Rect& r) { return horizontal ? r.minX : r.minY; };
     auto high = [horizontal](const Rect& r) { return horizontal ? r.maxX : r.maxY; };
-    const std::vector<int>& entries = sequence.entries;
     for (std::size_t i = 1; i + 1 < entries.size(); ++i) {
         const int e = entries[i];
         if (e != boundaryMarker && view.text[e] != u' ') continue;
-        const auto before = boxes.find(entries[i - 1]);
-        const auto after = boxes.find(entries[i + 1]);
-        if (entries[i - 1] == boundaryMarker || entries[i + 1] == boundaryMarker || before == boxes.end() ||
-            after == boxes.end())
-            continue;
-        const Rect& b = before->second;
-        const Rect& a = after->second;
+        if (!boxes[i - 1] || !boxes[i + 1]) continue;
+        const Rect& b = *boxes[i - 1];
+        const Rect& a = *boxes[i + 1];
         const double gap = std::max(low(a) - high(b), low(b) - high(a));
         if (gap < 0) continue;
         const double distance = std::abs((low(a) + high(a)) / 2 - (low(b) + high(b)) / 2);

@@ -9,7 +9,49 @@ struct BudgetedDevice {
     fz_device* target;
     long long remaining;
     fz_cookie* cookie;
+    TextBudget* text;
 };
+
+// The text the target may be given of `text`: all of it without a text budget or while
+// it fits, none once the budget is spent, else a new text of its first characters up to
+// the budget (`*part`, for the caller to drop).
+const fz_text* budgetedText(fz_context* ctx, fz_device* device, const fz_text* text, fz_text** part) {
+    TextBudget* budget = reinterpret_cast<BudgetedDevice*>(device)->text;
+    if (!budget) return text;
+    long long characters = 0;
+    for (const fz_text_span* span = text->head; span; span = span->next) characters += span->len;
+    if (characters <= budget->budget) {
+        budget->budget -= characters;
+        return text;
+    }
+    budget->cut = true;
+    if (budget->budget <= 0) return nullptr;
+    *part = fz_new_text(ctx);
+    for (const fz_text_span* span = text->head; span && budget->budget > 0; span = span->next) {
+        for (int i = 0; i < span->len && budget->budget > 0; ++i, --budget->budget) {
+            const fz_text_item& item = span->items[i];
+            fz_matrix trm = span->trm;
+            trm.e = item.x;
+            trm.f = item.y;
+            fz_show_glyph(ctx, *part, span->font, trm, item.gid, item.ucs, span->wmode, span->bidi_level,
+                          static_cast<fz_bidi_direction>(span->markup_dir),
+                          static_cast<fz_text_language>(span->language));
+        }
+    }
+    return *part;
+}
+
+// Passes the part of `text` within the text budget to `pass` (nothing when none is).
+template <typename Pass>
+void passText(fz_context* ctx, fz_device* dev, const fz_text* text, Pass pass) {
+    fz_text* part = nullptr;
+    fz_var(part);
+    fz_try(ctx) {
+        if (const fz_text* passed = budgetedText(ctx, dev, text, &part)) pass(passed);
+    }
+    fz_always(ctx) { fz_drop_text(ctx, part); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
 
 // The target of a call that draws or opens something, counted against the budget.
 // Once the budget is spent the cookie tells the interpreter to stop (it stops at the
@@ -57,21 +99,41 @@ void clipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const 
 }
 void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs, const float* color,
               float alpha, fz_color_params params) {
-    fz_fill_text(ctx, targetOf(ctx, dev), text, ctm, cs, color, alpha, params);
+    fz_device* target = targetOf(ctx, dev);
+    passText(ctx, dev, text, [&](const fz_text* t) { fz_fill_text(ctx, target, t, ctm, cs, color, alpha, params); });
 }
 void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
                 fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
-    fz_stroke_text(ctx, targetOf(ctx, dev), text, stroke, ctm, cs, color, alpha, params);
+    fz_device* target = targetOf(ctx, dev);
+    passText(ctx, dev, text,
+             [&](const fz_text* t) { fz_stroke_text(ctx, target, t, stroke, ctm, cs, color, alpha, params); });
+}
+// A clip must reach the target even past the text budget, since its pop will: it is
+// then made by the text within the budget, or by empty text.
+template <typename Clip>
+void clipByText(fz_context* ctx, fz_device* dev, const fz_text* text, Clip clip) {
+    fz_device* target = targetOf(ctx, dev);
+    fz_text* part = nullptr;
+    fz_var(part);
+    fz_try(ctx) {
+        const fz_text* passed = budgetedText(ctx, dev, text, &part);
+        if (!passed) passed = part = fz_new_text(ctx);
+        clip(target, passed);
+    }
+    fz_always(ctx) { fz_drop_text(ctx, part); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
 }
 void clipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
-    fz_clip_text(ctx, targetOf(ctx, dev), text, ctm, scissor);
+    clipByText(ctx, dev, text, [&](fz_device* target, const fz_text* t) { fz_clip_text(ctx, target, t, ctm, scissor); });
 }
 void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
                     fz_rect scissor) {
-    fz_clip_stroke_text(ctx, targetOf(ctx, dev), text, stroke, ctm, scissor);
+    clipByText(ctx, dev, text,
+               [&](fz_device* target, const fz_text* t) { fz_clip_stroke_text(ctx, target, t, stroke, ctm, scissor); });
 }
 void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
-    fz_ignore_text(ctx, targetOf(ctx, dev), text, ctm);
+    fz_device* target = targetOf(ctx, dev);
+    passText(ctx, dev, text, [&](const fz_text* t) { fz_ignore_text(ctx, target, t, ctm); });
 }
 void fillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha, fz_color_params params) {
     fz_device* target = targetOf(ctx, dev);
@@ -117,11 +179,13 @@ void endLayer(fz_context* ctx, fz_device* dev) { fz_end_layer(ctx, closingTarget
 
 }  // namespace
 
-fz_device* newBudgetedDevice(fz_context* ctx, fz_device* target, long long budget, fz_cookie* cookie) {
+fz_device* newBudgetedDevice(fz_context* ctx, fz_device* target, long long budget, fz_cookie* cookie,
+                             TextBudget* text) {
     auto* device = fz_new_derived_device(ctx, BudgetedDevice);
     device->target = target;
     device->remaining = budget;
     device->cookie = cookie;
+    device->text = text;
     device->super.hints = target->hints;
     device->super.flags = target->flags;
     device->super.fill_path = fillPath;

@@ -79,6 +79,11 @@ public:
         // things over and over (forms that draw each other) and would take minutes to
         // hours. It fails with PDFTooComplexError.
         long long drawingBudget = 2'000'000;
+        // Characters of text one page's text layer reads. The densest real pages hold some
+        // tens of thousands; each character read costs a few hundred bytes until the page
+        // is done, so the text drawn past this is left out of the text layer (the render
+        // still shows it), and the log says so.
+        long long textBudget = 1'000'000;
     };
 
     // Opens a PDF file (damaged files are repaired where MuPDF can). Throws PDFError

@@ -14,6 +14,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include "core/Log.h"
 #include "input/BidiOrder.h"
 #include "input/LineCuts.h"
 #include "platform/BudgetedDevice.h"
@@ -91,7 +92,7 @@ public:
     }
 
     void addLine(const fz_stext_line& line) {
-        const int start = static_cast<int>(view_.text.size());
+        int start = static_cast<int>(view_.text.size());
         along_.clear();
         extents_.clear();
         direction_ = line.dir;
@@ -100,6 +101,13 @@ public:
         sideways_ = std::abs(line.dir.y) > std::abs(line.dir.x);
         const fz_stext_char* previous = nullptr;
         for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
+            if (isLong(start)) {
+                finishLine(start);
+                start = static_cast<int>(view_.text.size());
+                along_.clear();
+                extents_.clear();
+                previous = nullptr;
+            }
             // Some PDFs draw a tab as the space between the words of a line: it is a word space.
             const int c = ch->c == '\t' ? ' ' : ch->c;
             if (c == ' ' && static_cast<int>(view_.text.size()) > start && view_.text.back() == u' ') {
@@ -131,15 +139,7 @@ public:
             const int n = static_cast<int>(letters.size());
             for (int k = 0; k < n; ++k) addCharacter(letters[k], quadPart(ch->quad, k, n), position, ch->size);
         }
-        const int end = static_cast<int>(view_.text.size());
-        if (end == start) return;
-        const std::u16string_view text = std::u16string_view(view_.text).substr(start, end - start);
-        const std::vector<LineCuts::Part> parts = LineCuts::parts(extents_, BidiOrder::readsRightToLeft(text));
-        if (parts.size() == 1) {
-            closeLine(start);
-        } else {
-            cutLine(start, parts);
-        }
+        finishLine(start);
     }
 
     // The view without the characters of earlier copies of glyphs drawn again; a line
@@ -266,6 +266,28 @@ private:
         extents_.push_back(extent);
         glyphOf_.push_back(currentGlyph_);
         glyphOf_.push_back(currentGlyph_);
+    }
+
+    // Whether the current line, from `start` on, is long enough to end here: at a word
+    // break once it holds `longLine` characters, anywhere at twice that. A line of a
+    // real page holds a few hundred; one of millions (a whole file's text in one line)
+    // would cost memory in proportion to its length at every step that reads a line.
+    bool isLong(int start) const {
+        const auto length = view_.text.size() - static_cast<std::size_t>(start);
+        return length >= 2 * longLine || (length >= longLine && view_.text.back() == u' ');
+    }
+
+    // Ends the line that starts at `start`, cut where its text lies far apart.
+    void finishLine(int start) {
+        const int end = static_cast<int>(view_.text.size());
+        if (end == start) return;
+        const std::u16string_view text = std::u16string_view(view_.text).substr(start, end - start);
+        const std::vector<LineCuts::Part> parts = LineCuts::parts(extents_, BidiOrder::readsRightToLeft(text));
+        if (parts.size() == 1) {
+            closeLine(start);
+        } else {
+            cutLine(start, parts);
+        }
     }
 
     // Ends the line that starts at `start`: puts it into reading order and adds it to the view.
@@ -398,6 +420,8 @@ private:
     // least offset from that letter's, as a share of the letter's size.
     static constexpr double markSize = 0.8;
     static constexpr double markOffset = 0.15;
+    // Characters after which a line ends at its next word break.
+    static constexpr std::size_t longLine = 1000;
 
     fz_matrix toPageSpace_;
     PageTextView view_;
@@ -438,7 +462,7 @@ bool drawnUpsideDown(const fz_stext_page& text) {
 // within the drawing budget of a page (setting cookie->abort when it runs out);
 // C-style so that it may run under fz_try.
 fz_stext_page* collectText(fz_context* ctx, fz_page* page, fz_matrix transform, const fz_stext_options* options,
-                           long long budget, fz_cookie* cookie) {
+                           long long budget, fz_cookie* cookie, mupdf::TextBudget* textBudget) {
     fz_stext_page* text = fz_new_stext_page(ctx, fz_transform_rect(fz_bound_page(ctx, page), transform));
     fz_device* device = nullptr;
     fz_device* budgeted = nullptr;
@@ -446,7 +470,7 @@ fz_stext_page* collectText(fz_context* ctx, fz_page* page, fz_matrix transform, 
     fz_var(budgeted);
     fz_try(ctx) {
         device = fz_new_stext_device(ctx, text, options);
-        budgeted = mupdf::newBudgetedDevice(ctx, device, budget, cookie);
+        budgeted = mupdf::newBudgetedDevice(ctx, device, budget, cookie, textBudget);
         fz_run_page(ctx, page, budgeted, transform, cookie);
         fz_close_device(ctx, budgeted);
         fz_close_device(ctx, device);
@@ -487,12 +511,14 @@ PageTextView read(const PDFPage& page) {
     fz_cookie cookie{};
     fz_cookie* run = &cookie;
     const long long budget = page.document().options().drawingBudget;
+    mupdf::TextBudget textBudget{page.document().options().textBudget};
+    mupdf::TextBudget* characters = &textBudget;
     fz_stext_page* text = nullptr;
     try {
-        text = mupdf::guarded(context, [handle, fromDisplayed, budget, run](fz_context* ctx) {
+        text = mupdf::guarded(context, [handle, fromDisplayed, budget, run, characters](fz_context* ctx) {
             fz_stext_options options{};
             options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP;
-            return collectText(ctx, handle, fromDisplayed, &options, budget, run);
+            return collectText(ctx, handle, fromDisplayed, &options, budget, run, characters);
         });
     } catch (const PDFError&) {
         throwIfOverBudget(page, cookie.abort != 0);
@@ -502,6 +528,9 @@ PageTextView read(const PDFPage& page) {
         fz_drop_stext_page(context, text);
         throwIfOverBudget(page, cookie.abort != 0);
     }
+    if (textBudget.cut)
+        Log::info(Log::Category::engine, {"page ", std::to_string(page.index() + 1), ": its text layer stops after ",
+                                          std::to_string(page.document().options().textBudget), " characters"});
 
     try {
         ViewBuilder builder(page, fz_invert_matrix(oriented), drawnUpsideDown(*text));

@@ -3,7 +3,9 @@
 // The page string holds every structured-text line followed by a line break; each line
 // is one piece with one range. A line whose text lies far apart with nothing between
 // (LineCuts: table columns that MuPDF joins without a space) is cut into parts, each
-// read as a line of its own, in reading order. Ligatures (U+FB00 to U+FB06) are expanded into their
+// read as a line of its own, in reading order; a line that runs on for 1,000 characters
+// ends at its next word break. A page gives at most the document's text budget of
+// characters (PDFDocument::Options::textBudget). Ligatures (U+FB00 to U+FB06) are expanded into their
 // letters, each given an equal share of the ligature's box, and so are the letters of a
 // glyph whose map gives several ("fi"), which MuPDF sets after it without advance; spaces, written or inserted
 // by MuPDF between words, are kept with their boxes (a space that MuPDF adds right after

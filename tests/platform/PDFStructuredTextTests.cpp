@@ -224,3 +224,36 @@ TEST(PDFStructuredText, TabsBetweenWordsReadAsOneSpace) {
                      "/Encoding << /Type /Encoding /Differences [66 /uni0009] >> >> >> >>"});
     EXPECT_EQ(view.text, u"heart disease\nand 5.7%\n");
 }
+
+// A line of 3,500 characters (words of five letters and a space, squeezed along a wide
+// page) is cut into lines at word breaks once each holds 1,000 characters; no character
+// is lost.
+TEST(PDFStructuredText, LongLinesAreCutAtWordBreaks) {
+    std::string text;
+    while (text.size() < 3500) text += "abcd ";
+    TestPage page{.mediaBox = "0 0 2000 100",
+                  .content = "BT /F1 10 Tf 10 Tz 10 50 Td (" + text + ") Tj ET",
+                  .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"};
+    const PageTextView view = viewOf(page);
+    ASSERT_EQ(view.lines.size(), 4u);
+    std::u16string all;
+    for (const PageTextView::Line& line : view.lines) {
+        const PageTextView::Range range = line.ranges.front();
+        EXPECT_LE(range.length, 1000);
+        all += view.text.substr(static_cast<std::size_t>(range.location), static_cast<std::size_t>(range.length));
+    }
+    EXPECT_EQ(all, std::u16string(text.begin(), text.end()));
+}
+
+// A page's text layer reads no more characters than its text budget: a text that runs
+// past it gives its first characters, later texts none.
+TEST(PDFStructuredText, ReadsNoMoreThanTheTextBudget) {
+    TestPage page{.mediaBox = "0 0 400 300",
+                  .content = "BT /F1 10 Tf 10 200 Td (first line) Tj 0 -20 Td (second line) Tj 0 -20 Td (third) Tj ET",
+                  .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"};
+    ScratchFolder folder;
+    PDFDocument::Options options;
+    options.textBudget = 16;
+    const auto document = PDFDocument::open(folder.write("text.pdf", makePDF({page})), options);
+    EXPECT_EQ(PDFStructuredText::read(*document->page(0)).text, u"first line\nsecond\n");
+}
