@@ -1,6 +1,6 @@
 """Typesets office documents for the real-page set: invoices, letters, memos, forms, reports with tables,
-financial statements, price lists, minutes, timesheets and monthly summaries with charts, in English and
-Spanish, the layouts Debian's documentation lacks.
+financial statements, price lists, minutes, timesheets, monthly summaries and sales reports with charts,
+and filled-in forms, in English and Spanish, the layouts Debian's documentation lacks.
 
     /usr/bin/python3 -m real.typeset make [ID...]       # the manifest's typeset documents missing from the cache
     /usr/bin/python3 -m real.typeset manifest           # (re)write the typeset entries of the manifest
@@ -841,9 +841,132 @@ def dashboard(rng, w, doc):
     return blocks
 
 
+def line_chart(rng, font, labels, series, names, title):
+    """A line chart drawn as SVG: gridlines with their numbers, one line per series, a legend."""
+    width, height, left, bottom, top = 460, 240, 46, 58, 28
+    top_value = max(max(v) for v in series) * 1.15
+    step = 10 ** max(0, len(str(int(top_value))) - 1)
+    ticks = [step * k for k in range(0, int(top_value // step) + 2)]
+    scale = (height - bottom - top) / ticks[-1]
+    parts = [f"<text x='{width / 2}' y='16' text-anchor='middle' font-size='12' font-weight='bold'>{title}</text>"]
+    for t in ticks:
+        y = height - bottom - t * scale
+        parts.append(f"<line x1='{left}' y1='{y:.1f}' x2='{width - 10}' y2='{y:.1f}' stroke='#ccc' stroke-width='0.6'/>"
+                     f"<text x='{left - 6}' y='{y + 4:.1f}' text-anchor='end' font-size='10'>{t:,}</text>")
+    slot = (width - left - 20) / (len(labels) - 1)
+    for k, label in enumerate(labels):
+        parts.append(f"<text x='{left + 5 + k * slot:.1f}' y='{height - bottom + 15}' text-anchor='middle' font-size='10'>{label}</text>")
+    colours = rng.sample(ACCENTS, len(series))
+    for values, name, colour, n in zip(series, names, colours, range(len(series))):
+        points = " ".join(f"{left + 5 + k * slot:.1f},{height - bottom - v * scale:.1f}" for k, v in enumerate(values))
+        parts.append(f"<polyline points='{points}' fill='none' stroke='{colour}' stroke-width='2'/>")
+        x = left + 10 + n * 150
+        parts.append(f"<rect x='{x}' y='{height - 22}' width='12' height='8' fill='{colour}'/>"
+                     f"<text x='{x + 16}' y='{height - 14}' font-size='10'>{name}</text>")
+    return (f"<svg xmlns='http://www.w3.org/2000/svg' width='{width}' height='{height}' viewBox='0 0 {width} {height}' "
+            f"font-family=\"{font}\" fill='#222'>" + "".join(parts) + "</svg>")
+
+
+def pie_chart(rng, font, labels, values, title):
+    """A pie chart drawn as SVG with a legend of the slices and their shares."""
+    import math
+    width, height, cx, cy, r = 460, 220, 120, 120, 80
+    total = sum(values)
+    parts = [f"<text x='{width / 2}' y='16' text-anchor='middle' font-size='12' font-weight='bold'>{title}</text>"]
+    angle = -math.pi / 2
+    colours = ACCENTS + ["#999999", "#c9a227"]
+    for k, (label, value) in enumerate(zip(labels, values)):
+        sweep = 2 * math.pi * value / total
+        x1, y1 = cx + r * math.cos(angle), cy + r * math.sin(angle)
+        x2, y2 = cx + r * math.cos(angle + sweep), cy + r * math.sin(angle + sweep)
+        large = 1 if sweep > math.pi else 0
+        parts.append(f"<path d='M{cx},{cy} L{x1:.1f},{y1:.1f} A{r},{r} 0 {large} 1 {x2:.1f},{y2:.1f} Z' fill='{colours[k]}' "
+                     f"stroke='#fff' stroke-width='1'/>")
+        y = 50 + k * 22
+        parts.append(f"<rect x='250' y='{y - 9}' width='12' height='10' fill='{colours[k]}'/>"
+                     f"<text x='268' y='{y}' font-size='11'>{label} ({100 * value / total:.0f} %)</text>")
+        angle += sweep
+    return (f"<svg xmlns='http://www.w3.org/2000/svg' width='{width}' height='{height}' viewBox='0 0 {width} {height}' "
+            f"font-family=\"{font}\" fill='#222'>" + "".join(parts) + "</svg>")
+
+
+def filledform(rng, w, doc):
+    """A form of the kind `form` makes, filled in: values typed into its boxes, some boxes ticked."""
+    blocks = form(rng, w, doc)
+    for b in blocks:
+        if b["kind"] == "fields":
+            b["values"] = [[fill_value(rng, w, label) for label, _ in row] for row in b["rows"]]
+        elif b["kind"] == "checks":
+            tick = rng.randrange(len(b["options"]))
+            b["options"] = [(text, k == tick) for k, (text, _) in enumerate(b["options"])]
+        elif b["kind"] == "table" and not any(c for r in b["rows"] for c in r["cells"]):
+            for r in b["rows"][:rng.randint(2, len(b["rows"]))]:
+                r["cells"] = [w.short_date(), rng.choice(w.w["items"])[0], str(rng.randint(100, 999)),
+                              w.money(rng.uniform(5, 400))]
+    return blocks
+
+
+def fill_value(rng, w, label):
+    low = label.lower()
+    if any(k in low for k in ("date", "fecha")):
+        return w.short_date()
+    if any(k in low for k in ("number", "n.º", "days", "días")):
+        return str(rng.randint(1, 9999) if "staff" in low or "empleado" in low else rng.randint(1, 25))
+    if any(k in low for k in ("telephone", "teléfono")):
+        return f"+{rng.randint(30, 49)} {rng.randint(100, 999)} {rng.randint(100, 999)} {rng.randint(100, 999)}"
+    if "mail" in low or "correo" in low:
+        return f"{w.pick('first').lower()}.{w.pick('last').lower()}@example.org"
+    if any(k in low for k in ("address", "domicilio")):
+        return ", ".join(w.address()[1:])
+    if any(k in low for k in ("department", "departamento")):
+        return w.pick("depts")
+    if any(k in low for k in ("position", "puesto")):
+        return w.pick("role")
+    if any(k in low for k in ("signature", "firma", "approved", "aprobado")):
+        return w.person()
+    if any(k in low for k in ("surname", "apellidos")):
+        return w.pick("last").upper()
+    if any(k in low for k in ("first name", "nombre")):
+        return w.pick("first").upper()
+    if any(k in low for k in ("reference", "referencia")):
+        return w.ref()
+    return rng.choice(w.w["status"])
+
+
+def salesreport(rng, w, doc):
+    """A short sales report: a line chart of two years, a table of the months, a pie chart of the regions."""
+    t, m = w.t, MORE[w.lang]
+    doc["header"] = w.company()
+    doc["numbers"] = rng.choice(["page", "page-of"])
+    months = [x[:3] for x in w.w["months"]]
+    this = [rng.randint(200, 900) for _ in months]
+    last = [int(v * rng.uniform(0.7, 1.2)) for v in this]
+    title = {"en": "Sales report {y}", "es": "Informe de ventas {y}"}[w.lang].format(y=w.year)
+    blocks = [{"kind": "title", "text": title}, {"kind": "lines", "lines": [w.person() + ", " + w.pick("role"), w.date()]},
+              {"kind": "para", "text": w.paragraph(2, 4)},
+              {"kind": "chart", "svg": line_chart(rng, doc["font"], months, [last, this], [str(w.year - 1), str(w.year)],
+                                                  m["orders"] + " " + str(w.year)),
+               "width": 14.0, "height": 7.3, "caption": f"{m['figure']} 1. {m['orders']}, {w.year - 1}-{w.year}"},
+              {"kind": "para", "text": w.paragraph(2, 3)}]
+    rows = [{"cells": [mo, w.money(a, 0), w.money(b, 0), f"{100 * (b - a) / a:.1f}"]} for mo, a, b in zip(w.w["months"], last, this)]
+    rows.append({"cells": [t["total"], w.money(sum(last), 0), w.money(sum(this), 0),
+                           f"{100 * (sum(this) - sum(last)) / sum(last):.1f}"], "total": True})
+    blocks.append({"kind": "table", "head": [[("", 1), (m["orders"], 2), (t["variance"], 1)],
+                                             [("", 1), (str(w.year - 1), 1), (str(w.year), 1), ("%", 1)]],
+                   "rows": rows, "align": ["l", "r", "r", "r"], "rule": ruling(rng), "widths": [2, 1, 1, 1],
+                   "caption": f"{t['table']} 1. {m['orders']}"})
+    regions = rng.sample(w.w["regions"], rng.randint(3, 5))
+    blocks.append({"kind": "chart", "svg": pie_chart(rng, doc["font"], regions, [rng.randint(10, 60) for _ in regions],
+                                                     m["chart_sales"]),
+                   "width": 14.0, "height": 6.7, "caption": f"{m['figure']} 2. {m['chart_sales']}"})
+    blocks.append({"kind": "para", "text": w.paragraph(2, 4)})
+    return blocks
+
+
 KINDS = {"invoice": (invoice, "form"), "letter": (letter, "form"), "memo": (memo, "form"), "form": (form, "form"),
          "report": (report, "tables"), "statement": (statement, "tables"), "pricelist": (pricelist, "tables"),
-         "minutes": (minutes, "form"), "timesheet": (timesheet, "tables"), "dashboard": (dashboard, "tables")}
+         "minutes": (minutes, "form"), "timesheet": (timesheet, "tables"), "dashboard": (dashboard, "tables"),
+         "filledform": (filledform, "form"), "salesreport": (salesreport, "tables")}
 
 
 def build(entry):
@@ -883,7 +1006,10 @@ PLAN = [("invoice", "en", "chromium", 1), ("invoice", "es", "chromium", 1), ("in
         ("minutes", "en", "libreoffice", 1), ("timesheet", "en", "chromium", 1), ("dashboard", "en", "chromium", 1),
         ("minutes", "es", "chromium", 1), ("timesheet", "es", "libreoffice", 1), ("dashboard", "es", "libreoffice", 1),
         ("minutes", "en", "pandoc", 1), ("timesheet", "en", "libreoffice", 1), ("dashboard", "en", "libreoffice", 1),
-        ("timesheet", "es", "chromium", 1), ("dashboard", "es", "chromium", 1), ("minutes", "es", "libreoffice", 1)]
+        ("timesheet", "es", "chromium", 1), ("dashboard", "es", "chromium", 1), ("minutes", "es", "libreoffice", 1),
+        ("filledform", "en", "chromium", 1), ("salesreport", "en", "chromium", 1), ("filledform", "es", "libreoffice", 1),
+        ("salesreport", "es", "libreoffice", 1), ("filledform", "en", "libreoffice", 1), ("salesreport", "en", "libreoffice", 1),
+        ("filledform", "es", "chromium", 1), ("salesreport", "es", "chromium", 1)]
 SPLIT_EVERY = {"test": 4, "calibration": 11}   # every 4th document is test, every 11th (not test) calibration
 MAX_PAGES = 3   # the first pages that carry more than a few lines
 

@@ -11,7 +11,7 @@ A document is a dict: its page ("size" A4 or Letter, "margins" in cm, "font", "b
     kv          pairs [(key, value)]                   addresses blocks [[line, ...], ...] side by side
     table       head [[(text, span), ...]], rows [{"cells", "indent", "total", "section"}], align,
                 rule ("grid", "rules", "none", "zebra"), widths, caption, units, notes
-    signature   closing, name, role, scribble (SVG)    fields    rows [[(label, share), ...]]
+    signature   closing, name, role, scribble (SVG)    fields    rows [[(label, share), ...]], values (filled in)
     checks      question, options [(text, checked)]    rule / pagebreak
     columns     count: the blocks after it are set in that many columns
     chart       svg, width, height (cm), caption: a drawn chart with its caption under it
@@ -101,6 +101,7 @@ tr.section td {{ font-weight: bold; }}
 .signature {{ margin: 1em 0; }} .signature svg {{ display: block; margin: 0.3em 0; }}
 .fields {{ display: flex; gap: 0.4cm; margin: 0 0 0.45cm; }}
 .fields div {{ font-size: {doc['base'] - 1.5}pt; }} .fields .box {{ border: 0.6pt solid #333; height: 0.7cm; margin-top: 0.1cm; }}
+.fields .box.filled {{ height: 0.58cm; padding: 0.12cm 0.2cm 0; font-size: {doc['base'] + 0.5}pt; color: #1a2a6c; }}
 .checks {{ margin: 0 0 0.45cm; }} .checks span {{ margin-right: 1.2em; white-space: nowrap; }}
 .checks i {{ display: inline-block; width: 0.32cm; height: 0.32cm; border: 0.8pt solid #222; vertical-align: -0.05cm;
   margin-right: 0.25em; text-align: center; font-style: normal; line-height: 0.32cm; font-size: 8pt; }}
@@ -146,9 +147,12 @@ hr {{ border: 0; border-top: 1px solid #888; margin: 0.5em 0 0.9em; }}
             out.append(f"<div class='signature'>{html.escape(b['closing'])}{b['scribble']}{html.escape(b['name'])}"
                        f"<br>{html.escape(b['role'])}</div>")
         elif k == "fields":
-            for row in b["rows"]:
+            values = b.get("values") or [[""] * len(row) for row in b["rows"]]
+            for row, filled in zip(b["rows"], values):
                 out.append("<div class='fields'>" + "".join(
-                    f"<div style='flex:{share}'>{html.escape(label)}<div class='box'></div></div>" for label, share in row) + "</div>")
+                    f"<div style='flex:{share}'>{html.escape(label)}" +
+                    (f"<div class='box filled'>{html.escape(value)}</div>" if value else "<div class='box'></div>") + "</div>"
+                    for (label, share), value in zip(row, filled)) + "</div>")
         elif k == "checks":
             opts = "".join(f"<span><i>{'✓' if on else ''}</i>{html.escape(t)}</span>" for t, on in b["options"])
             out.append(f"<div class='checks'>{html.escape(b['question'])}<br>{opts}</div>")
@@ -403,7 +407,8 @@ def to_fodt(doc):
             body.append('<text:p text:style-name="Plain">' + _svg_frame("sig%d" % counter["f"], b["scribble"], 4.0, 1.3) + "</text:p>")
             body.append(f'<text:p text:style-name="Block">{escape(b["name"])}<text:line-break/>{escape(b["role"])}</text:p>')
         elif k == "fields":
-            for row in b["rows"]:
+            values = b.get("values") or [[""] * len(row) for row in b["rows"]]
+            for row, filled in zip(b["rows"], values):
                 total = sum(s for _, s in row)
                 counter["t"] += 1
                 name = f"T{counter['t']}"
@@ -411,12 +416,13 @@ def to_fodt(doc):
                 auto.append(f'<style:style style:name="{name}" style:family="table"><style:table-properties '
                             f'style:width="{width:.2f}cm" table:align="margins" fo:margin-bottom="0.25cm"/></style:style>')
                 cols, labels, boxes = "", "", ""
-                for i, (label, share) in enumerate(row):
+                for i, ((label, share), value) in enumerate(zip(row, filled)):
                     auto.append(f'<style:style style:name="{name}.{i}" style:family="table-column"><style:table-column-properties '
                                 f'style:rel-column-width="{int(1000 * share / total)}*"/></style:style>')
                     cols += f'<table:table-column table:style-name="{name}.{i}"/>'
                     labels += f'<table:table-cell table:style-name="Cplain" office:value-type="string">{_p("Small", label)}</table:table-cell>'
-                    boxes += '<table:table-cell table:style-name="Cbox" office:value-type="string"><text:p text:style-name="FieldBox"/></table:table-cell>'
+                    boxes += ('<table:table-cell table:style-name="Cbox" office:value-type="string">' +
+                              (_p("FieldBox", value) if value else '<text:p text:style-name="FieldBox"/>') + "</table:table-cell>")
                 body.append(f'<table:table table:name="{name}" table:style-name="{name}">{cols}<table:table-row>{labels}'
                             f'</table:table-row><table:table-row>{boxes}</table:table-row></table:table>')
         elif k == "checks":
