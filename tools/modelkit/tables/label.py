@@ -86,6 +86,9 @@ def source_of(manifest, doc, number):
     if doc["source"] == "debian":
         return {"package": doc["package"], "version": manifest["packages"][doc["package"]], "file": doc["path"],
                 "page": number}
+    if doc["source"] == "typeset":
+        return {"script": doc["script"], "document": doc["document"], "lang": doc["lang"], "engine": doc["engine"],
+                "seed": doc["seed"], "page": number}
     return {"corpus": doc["path"], "page": number}
 
 
@@ -524,7 +527,7 @@ def propose(manifest, table, trace_bin, force, gaps_only=False):
         rows, cols = guess(box, words, ([], []) if gaps_only else drawn_rules(image, scale, box))
         form = {"box": box, "rows": rows, "cols": cols, "header": 0, "rowheader": 0, "section": [], "spans": []}
         with open(text, "w") as f:
-            f.write(format_form(table, f"{doc['path']} page {number}", form))
+            f.write(format_form(table, f"{doc.get('path', doc['id'])} page {number}", form))
     form = parse_form(open(text).read())
     model_crop(pdf, number, page, size, form["box"]).save(os.path.join(WORK, table + ".model.png"))
     image, scale = labelling_image(pdf, number, page, size, form["box"])
@@ -540,7 +543,7 @@ def write(manifest, table, labeller=None, checker=None):
     text = os.path.join(WORK, table + ".txt")
     form = snapped(parse_form(open(text).read()), words)
     with open(text, "w") as f:
-        f.write(format_form(table, f"{doc['path']} page {number}, separators as stored", form))
+        f.write(format_form(table, f"{doc.get('path', doc['id'])} page {number}, separators as stored", form))
     labels = labelled(form, words)
     entry = {"table": table, "page": page, "document": doc["id"], "split": doc["split"],
              "source": source_of(manifest, doc, number), "size": [round(v, 1) for v in size],
