@@ -19,8 +19,9 @@ first grid position where the reading differs (row, column, true token, read tok
 --real SPLIT scores the labelled real tables of a split (tables/labels, see tables/RULES.md) instead,
 each read from the crop the model is given (tables.label: pdftoppm's render of the page at a height
 of 1024 pixels, the labelled box cut out): the same figures, and TEDS, the tree-edit similarity of
-the read table with its cell texts to the labelled one (tables/teds.py). A read cell's text is the
-text layer's words whose centre lies in its box. --failures then names the tables read wrong.
+the read table with its cell texts to the labelled one (tables/teds.py); the exact layouts and TEDS
+also by source (corpus, Debian, typeset). A read cell's text is the text layer's words whose centre
+lies in its box. --failures then names the tables read wrong.
 """
 import argparse
 import os
@@ -86,6 +87,7 @@ def evaluate_real(models, split, failures):
     right_rows = right_cols = grids = exact = 0
     ious, scores = [], []
     words_of = {}
+    by_source = {}
     for t in tables:
         doc = next(d for d in manifest["documents"] if d["id"] == t["document"])
         pdf, number = source_file(doc), t["source"]["page"]
@@ -114,6 +116,8 @@ def evaluate_real(models, split, failures):
                                 teds.tree(t["rows"], [(c["row"], c["col"], c["rows"], c["cols"], c["text"])
                                                       for c in t["cells"]]))
         scores.append(score)
+        kind = "corpus" if "corpus" in t["source"] else "typeset" if "script" in t["source"] else "debian"
+        by_source.setdefault(kind, []).append((same, score))
         if same:
             grids += 1
             for cell, b in zip(t["cells"], boxes):
@@ -133,6 +137,9 @@ def evaluate_real(models, split, failures):
         print(f"cell IoU {sum(ious) / len(ious):.3f}")
     if scores:
         print(f"TEDS {sum(scores) / len(scores):.3f}")
+    for kind, results in sorted(by_source.items()):
+        print(f"  {kind}: {len(results)} tables, grid {sum(r[0] for r in results) / len(results):.3f}, "
+              f"TEDS {sum(r[1] for r in results) / len(results):.3f}")
 
 
 def main():
