@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/BudgetedDevice.h"
+#include "platform/FontAdvances.h"
 #include "platform/MuPDF.h"
 
 namespace ce {
@@ -213,6 +214,7 @@ std::shared_ptr<PDFDocument> PDFDocument::open(const std::filesystem::path& path
 }
 
 PDFDocument::~PDFDocument() {
+    for (void* font : fonts_) pdf_drop_font(context_->ctx, static_cast<pdf_font_desc*>(font));
     if (pageTreeLoaded_) pdf_drop_page_tree(context_->ctx, doc_);
     pdf_drop_document(context_->ctx, doc_);
 }
@@ -484,13 +486,14 @@ void flattenNestedContents(fz_context* ctx, pdf_document* doc, int number) {
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
-// What a resource of a page or form is, for the check of its images.
-enum class ResourceKind { image, container, other, end };
+// What a resource of a page or form is, for the check of its images and fonts.
+enum class ResourceKind { image, font, container, other, end };
 
 // Entry `index` of the XObject, Pattern and Font resources of object `owner` (taken in
 // that order; the page's own resources may be inherited), its object number in
-// *number (0 for a direct one): an image, a container (a form, a tiling pattern, a
-// Type3 font: they have resources of their own), something else, or the end.
+// *number (0 for a direct one): an image, a font other than Type3, a container (a form,
+// a tiling pattern, a Type3 font: they have resources of their own), something else, or
+// the end.
 // C-style, for mupdf::guarded.
 ResourceKind resourceEntry(fz_context* ctx, pdf_document* doc, int owner, bool isPage, int index, int* number) {
     ResourceKind kind = ResourceKind::end;
@@ -515,6 +518,8 @@ ResourceKind resourceEntry(fz_context* ctx, pdf_document* doc, int owner, bool i
                 kind = ResourceKind::image;
             else if (group == PDF_NAME(XObject) || group == PDF_NAME(Pattern) || pdf_name_eq(ctx, subtype, PDF_NAME(Type3)))
                 kind = ResourceKind::container;
+            else if (group == PDF_NAME(Font))
+                kind = ResourceKind::font;
             else
                 kind = ResourceKind::other;
             break;
@@ -551,7 +556,7 @@ void leaveOutImage(fz_context* ctx, pdf_document* doc, int number) {
 
 }  // namespace
 
-void PDFDocument::leaveOutUnreadableImages(int page) const {
+void PDFDocument::settleResources(int page) const {
     fz_context* ctx = context();
     pdf_document* doc = doc_;
     std::vector<int> owners{page};
@@ -573,6 +578,14 @@ void PDFDocument::leaveOutUnreadableImages(int page) const {
             if (kind == ResourceKind::end) break;
             if (number <= 0 || !seen.insert(number).second) continue;
             if (kind == ResourceKind::container) owners.push_back(number);
+            if (kind == ResourceKind::font && checkedFonts_.insert(number).second) {
+                try {
+                    fonts_.push_back(mupdf::guarded(
+                        ctx, [doc, number](fz_context* c) { return mupdf::loadFontWithSettledAdvances(c, doc, number); }));
+                } catch (const PDFError&) {
+                    // A font that cannot be loaded fails the drawing that meets it as before.
+                }
+            }
             if (kind != ResourceKind::image || !checkedImages_.insert(number).second) continue;
             try {
                 mupdf::guarded(ctx, [doc, number](fz_context* c) { loadImage(c, doc, number); });
@@ -654,7 +667,7 @@ std::shared_ptr<PDFPage> PDFDocument::loadPage(int index) const {
         } catch (const PDFError&) {
             // A page that cannot be settled is loaded as it is and fails on its own if it must.
         }
-        leaveOutUnreadableImages(number);
+        settleResources(number);
     }
     pdf_page* loaded = nullptr;
     try {

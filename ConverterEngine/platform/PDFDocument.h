@@ -123,8 +123,9 @@ private:
     // Takes the images that MuPDF cannot load (a width of 0, JPEG 2000 data of garbage)
     // out of page object `page`'s resources and those of its forms, patterns and Type3
     // fonts, in memory, so that the rest of the page draws: MuPDF fails the whole page
-    // at such an image. Each image is checked once per document.
-    void leaveOutUnreadableImages(int page) const;
+    // at such an image. Loads their fonts with their advances settled (FontAdvances.h).
+    // Each image and font is checked once per document.
+    void settleResources(int page) const;
     std::shared_ptr<mupdf::ThreadContext> context_;
     pdf_document* doc_;
     std::filesystem::path path_;
@@ -136,8 +137,10 @@ private:
     mutable std::vector<int> treeIndex_;
     // The object number of each page (0: an entry that cannot be followed).
     mutable std::vector<int> pageObjects_;
-    // The images leaveOutUnreadableImages has checked.
+    // The images and fonts settleResources has checked, and the fonts it loaded.
     mutable std::unordered_set<int> checkedImages_;
+    mutable std::unordered_set<int> checkedFonts_;
+    mutable std::vector<void*> fonts_;  // each a pdf_font_desc*, dropped with the document
     // Whether MuPDF's page map was built (and must be released with the document).
     mutable bool pageTreeLoaded_ = false;
     std::optional<std::string> damage_;

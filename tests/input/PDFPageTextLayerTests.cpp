@@ -351,3 +351,45 @@ INSTANTIATE_TEST_SUITE_P(Turns, PDFPageTextLayerSideways,
                          ::testing::Values(SidewaysCase{"ReadingUpwards", "0 1 -1 0 150 100"},
                                            SidewaysCase{"ReadingDownwards", "0 -1 1 0 450 600"}),
                          ce::testing::ByName());
+
+// One damaged spot in an embedded font program: its count of horizontal metrics is 0
+// (none can be read) or cut to 60 (every letter takes the advance of glyph 59), or one
+// letter's advance is several em. The page's text reads as with the sound font, word by
+// word.
+struct DamagedFontCase {
+    const char* name;
+    const char* table;
+    std::size_t offset;  // in the table, of the bytes written
+    std::string bytes;
+};
+
+void PrintTo(const DamagedFontCase& c, std::ostream* os) { *os << ce::testing::printable(c.name); }
+
+class PDFPageTextLayerDamagedFont : public ::testing::TestWithParam<DamagedFontCase> {};
+
+TEST_P(PDFPageTextLayerDamagedFont, ReadsAsTheSoundFont) {
+    std::string font = ce::testing::liberationSans();
+    if (font.empty()) GTEST_SKIP() << "Liberation Sans is not installed";
+    const DamagedFontCase& c = GetParam();
+    const std::size_t table = ce::testing::fontTable(font, c.table);
+    ASSERT_NE(table, std::string::npos);
+    font.replace(table + c.offset, c.bytes.size(), c.bytes);
+    const std::vector<std::string> lines = {"The quarter had passed before the committee met again,",
+                                            "and its members read the report line by line."};
+    const auto [page, objects] = ce::testing::pageWithEmbeddedFont(font, lines);
+    ScratchFolder folder;
+    const auto document = PDFDocument::open(folder.write("font.pdf", makePDF({page}, objects)));
+    const std::optional<PageText> layer = PDFPageSource(document->page(0)).textLayer();
+    ASSERT_TRUE(layer.has_value());
+    EXPECT_EQ(texts(layer->lines), lines);
+    EXPECT_EQ(layer->words.size(), 18u);
+}
+
+// In Liberation Sans the count of horizontal metrics (0x0A3C) is at 34 of 'hhea', and
+// the advance of "e" (glyph 72, 0x0474) at 4 x 72 of 'hmtx'.
+INSTANTIATE_TEST_SUITE_P(
+    Damage, PDFPageTextLayerDamagedFont,
+    ::testing::Values(DamagedFontCase{"noMetrics", "hhea", 34, std::string("\0\0", 2)},
+                      DamagedFontCase{"metricsCutShort", "hhea", 34, std::string("\0", 1)},
+                      DamagedFontCase{"oneAdvanceSeveralEm", "hmtx", 4 * 72, "\x14"}),
+    ce::testing::ByName{});

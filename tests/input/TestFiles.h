@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,51 @@ inline std::pair<TestPage, std::vector<std::string>> formsDrawingEachOther(int l
                                        : streamObject(form, "0 0 1 1 re f"));
     }
     return {page, forms};
+}
+
+// Liberation Sans, the TrueType font of the set-up's fonts-liberation2, as its file
+// holds it (empty when it is not installed), and the offset of one of its tables.
+inline std::string liberationSans() {
+    std::ifstream in("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline std::size_t fontTable(const std::string& font, const std::string& tag) {
+    auto number = [&](std::size_t at, int bytes) {
+        std::size_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = v * 256 + static_cast<unsigned char>(font[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    for (std::size_t i = 0; i < number(4, 2); ++i)
+        if (font.compare(12 + 16 * i, 4, tag) == 0) return number(12 + 16 * i + 8, 4);
+    return std::string::npos;
+}
+
+// A page that writes `lines` in 12-point Liberation Sans embedded from `fontProgram`,
+// with the widths of its characters 32 to 126 in the font dictionary (Helvetica's,
+// which Liberation Sans shares), and the objects behind it for makePDF's `more` when
+// it is the only page.
+inline std::pair<TestPage, std::vector<std::string>> pageWithEmbeddedFont(const std::string& fontProgram,
+                                                                          const std::vector<std::string>& lines) {
+    static const char* const widths =
+        "278 278 355 556 556 889 667 191 333 333 389 584 278 333 278 278 556 556 556 556 556 556 556 556 556 556 "
+        "278 278 584 584 584 556 1015 667 667 722 722 667 611 778 722 278 500 667 556 833 722 778 667 778 722 667 "
+        "611 722 667 944 667 667 611 278 278 278 469 556 333 556 556 500 556 556 278 556 556 222 222 500 222 833 "
+        "556 556 556 556 333 500 278 556 500 722 500 500 500 334 260 334 584";
+    const int first = firstMoreObject(1);
+    TestPage page;
+    page.mediaBox = "0 0 612 400";
+    page.resources = "<< /Font << /F1 " + std::to_string(first) + " 0 R >> >>";
+    page.content = "BT /F1 12 Tf 14 TL 50 300 Td";
+    for (const std::string& line : lines) page.content += " (" + line + ") Tj T*";
+    page.content += " ET";
+    return {page,
+            {"<< /Type /Font /Subtype /TrueType /BaseFont /LiberationSans /FirstChar 32 /LastChar 126 /Widths [" +
+                 std::string(widths) + "] /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(first + 1) +
+                 " 0 R >>",
+             "<< /Type /FontDescriptor /FontName /LiberationSans /Flags 32 /FontBBox [-544 -303 1302 980] "
+             "/ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 /FontFile2 " +
+                 std::to_string(first + 2) + " 0 R >>",
+             streamObject("/Length1 " + std::to_string(fontProgram.size()), fontProgram)}};
 }
 
 // A file made by makePDF with the first `from` replaced by `to`, its cross-reference
