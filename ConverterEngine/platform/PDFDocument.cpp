@@ -10,6 +10,7 @@
 
 #include "platform/BudgetedDevice.h"
 #include "platform/FontAdvances.h"
+#include "platform/InlineImages.h"
 #include "platform/MuPDF.h"
 
 namespace ce {
@@ -600,6 +601,66 @@ void PDFDocument::settleResources(int page) const {
     }
 }
 
+namespace {
+
+// Takes the inline images out of content stream `stream`, in memory; whether it held
+// any. C-style, for mupdf::guarded.
+bool leaveOutInlineImagesOf(fz_context* ctx, pdf_document* doc, pdf_obj* stream) {
+    fz_buffer* data = pdf_load_stream(ctx, stream);
+    fz_buffer* kept = nullptr;
+    bool found = false;
+    fz_var(kept);
+    fz_var(found);
+    fz_try(ctx) {
+        unsigned char* bytes = nullptr;
+        const size_t length = fz_buffer_storage(ctx, data, &bytes);
+        const std::optional<std::string> without =
+            InlineImages::withoutInlineImages(std::string_view(reinterpret_cast<const char*>(bytes), length));
+        if (without) {
+            kept = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(without->data()),
+                                                  without->size());
+            pdf_update_stream(ctx, doc, stream, kept, 0);
+            found = true;
+        }
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, kept);
+        fz_drop_buffer(ctx, data);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return found;
+}
+
+}  // namespace
+
+bool PDFDocument::leaveOutInlineImages(int index) const {
+    const int number = index >= 0 && index < static_cast<int>(pageObjects_.size())
+                           ? pageObjects_[static_cast<std::size_t>(index)]
+                           : 0;
+    if (number <= 0 || !inlineImagesLeftOut_.insert(number).second) return false;
+    pdf_document* doc = doc_;
+    try {
+        return mupdf::guarded(context(), [doc, number](fz_context* ctx) {
+            pdf_obj* page = pdf_load_object(ctx, doc, number);
+            bool found = false;
+            fz_var(found);
+            fz_try(ctx) {
+                pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+                if (pdf_is_stream(ctx, contents)) found = leaveOutInlineImagesOf(ctx, doc, contents);
+                for (int i = 0, n = pdf_array_len(ctx, contents); i < n; ++i) {
+                    pdf_obj* stream = pdf_array_get(ctx, contents, i);
+                    if (pdf_is_stream(ctx, stream) && leaveOutInlineImagesOf(ctx, doc, stream)) found = true;
+                }
+            }
+            fz_always(ctx) { pdf_drop_obj(ctx, page); }
+            fz_catch(ctx) { fz_rethrow(ctx); }
+            return found;
+        });
+    } catch (const PDFError&) {
+        return false;
+    }
+}
+
 int PDFDocument::pageCount() const {
     checkThread();
     if (isLocked()) throw PDFError("the document needs a password: " + path_.string());
@@ -774,10 +835,21 @@ RGBImage PDFPage::render(double scale, int pixelWidth, int pixelHeight) const {
     try {
         fz_cookie* run = &cookie;
         const long long budget = document_->options().drawingBudget;
-        try {
-            mupdf::guarded(context(), [page, pixmap, scale, budget, run](fz_context* ctx) {
+        const auto draw = [&](bool clear) {
+            mupdf::guarded(context(), [page, pixmap, scale, budget, run, clear](fz_context* ctx) {
+                if (clear) fz_clear_pixmap_with_value(ctx, pixmap, 255);
                 drawInto(ctx, page, pixmap, static_cast<float>(scale), budget, run);
             });
+        };
+        try {
+            try {
+                draw(false);
+            } catch (const PDFError&) {
+                // An inline image MuPDF cannot load fails the whole drawing: draw the page without them.
+                if (cookie.abort || !document_->leaveOutInlineImages(index_)) throw;
+                cookie = fz_cookie{};
+                draw(true);
+            }
         } catch (const PDFError&) {
             throwIfOverBudget(*this, cookie.abort != 0);
             throw;

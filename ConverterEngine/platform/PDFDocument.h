@@ -117,6 +117,11 @@ public:
     // Throws PDFError unless called on the thread that opened the document.
     void checkThread() const;
 
+    // Takes the inline images out of page `index`'s content streams, in memory, once per
+    // page (InlineImages.h); whether there were any. Its drawing and text, which MuPDF
+    // fails whole at an inline image it cannot load, are then read again without them.
+    bool leaveOutInlineImages(int index) const;
+
 private:
     PDFDocument(std::shared_ptr<mupdf::ThreadContext> context, pdf_document* doc, std::filesystem::path path,
                 Options options);
@@ -141,6 +146,8 @@ private:
     mutable std::unordered_set<int> checkedImages_;
     mutable std::unordered_set<int> checkedFonts_;
     mutable std::vector<void*> fonts_;  // each a pdf_font_desc*, dropped with the document
+    // The page objects whose inline images were taken out.
+    mutable std::unordered_set<int> inlineImagesLeftOut_;
     // Whether MuPDF's page map was built (and must be released with the document).
     mutable bool pageTreeLoaded_ = false;
     std::optional<std::string> damage_;

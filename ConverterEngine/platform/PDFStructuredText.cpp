@@ -514,12 +514,23 @@ PageTextView read(const PDFPage& page) {
     mupdf::TextBudget textBudget{page.document().options().textBudget};
     mupdf::TextBudget* characters = &textBudget;
     fz_stext_page* text = nullptr;
-    try {
-        text = mupdf::guarded(context, [handle, fromDisplayed, budget, run, characters](fz_context* ctx) {
+    const auto collect = [&] {
+        return mupdf::guarded(context, [handle, fromDisplayed, budget, run, characters](fz_context* ctx) {
             fz_stext_options options{};
             options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP;
             return collectText(ctx, handle, fromDisplayed, &options, budget, run, characters);
         });
+    };
+    try {
+        try {
+            text = collect();
+        } catch (const PDFError&) {
+            // An inline image MuPDF cannot load fails the whole run: read the page without them.
+            if (cookie.abort || !page.document().leaveOutInlineImages(page.index())) throw;
+            cookie = fz_cookie{};
+            textBudget = mupdf::TextBudget{page.document().options().textBudget};
+            text = collect();
+        }
     } catch (const PDFError&) {
         throwIfOverBudget(page, cookie.abort != 0);
         throw;

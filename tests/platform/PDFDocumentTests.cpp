@@ -293,3 +293,22 @@ TEST(PDFDocument, ContentStreamsInNestedArraysAreRead) {
         EXPECT_EQ(PDFStructuredText::read(*document->loadPage(0)).text, u"First part\nSecond part\n");
     }
 }
+
+// A page whose inline image MuPDF cannot load (a bit depth of 7, a width of 0) keeps its
+// text and draws; the image is left out.
+TEST(PDFDocument, AnUnreadableInlineImageLosesOnlyItself) {
+    ScratchFolder folder;
+    for (const std::string& image : {std::string("/W 4 /H 4 /CS /G /BPC 7 ID \x01\x23\x45\x67\x89\xAB\xCD EI"),
+                                    std::string("/W 0 /H 4 /CS /G /BPC 8 ID \x01\x23\x45\x67 EI")}) {
+        SCOPED_TRACE(image);
+        const TestPage page{.content = "BT /F1 12 Tf 10 70 Td (Text before) Tj ET q 20 0 0 20 10 40 cm BI " + image +
+                                       " Q BT /F1 12 Tf 10 20 Td (Text after) Tj ET",
+                            .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"};
+        auto document = PDFDocument::open(folder.write("inline.pdf", makePDF({page})));
+        const auto loaded = document->loadPage(0);
+        EXPECT_EQ(PDFStructuredText::read(*loaded).text, u"Text before\nText after\n");
+        EXPECT_EQ(loaded->render(1, 200, 100).width, 200);
+        const auto again = PDFDocument::open(folder.write("inline.pdf", makePDF({page})));
+        EXPECT_EQ(again->loadPage(0)->render(1, 200, 100).height, 100);
+    }
+}
