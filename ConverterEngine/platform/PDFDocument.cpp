@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/BudgetedDevice.h"
 #include "platform/FontAdvances.h"
 #include "platform/InlineImages.h"
+#include "platform/PDFSyntax.h"
 #include "platform/MuPDF.h"
 
 namespace ce {
@@ -247,6 +249,64 @@ struct LoadedObject {
 // What an object of the page tree is.
 enum class TreeEntry { node, page, none };
 
+// The array nesting an object read again keeps, and the most of the file read for it.
+constexpr int arrayNesting = 32;
+constexpr std::size_t maxObjectBytes = 16 << 20;
+
+// Appends to *body the text of object `number` as the file holds it, from its "obj" to
+// its "endobj" (at most maxObjectBytes); nothing for an object that is not stored there
+// on its own. C-style, for mupdf::guarded.
+void readObjectText(fz_context* ctx, pdf_document* doc, int number, std::string* body) {
+    pdf_xref_entry* entry = pdf_get_xref_entry(ctx, doc, number);
+    if (!entry || entry->type != 'n' || !doc->file) return;
+    fz_seek(ctx, doc->file, entry->ofs, SEEK_SET);
+    unsigned char chunk[4096];
+    for (std::size_t n; body->size() < maxObjectBytes && (n = fz_read(ctx, doc->file, chunk, sizeof chunk)) > 0;) {
+        body->append(reinterpret_cast<const char*>(chunk), n);
+        if (body->find("endobj", body->size() > n + 6 ? body->size() - n - 6 : 0) != std::string::npos) break;
+    }
+}
+
+// Puts object `number`, parsed from `text`, in place of the file's, in memory. C-style,
+// for mupdf::guarded.
+void replaceObject(fz_context* ctx, pdf_document* doc, int number, const std::string* text) {
+    fz_stream* stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text->data()), text->size());
+    pdf_lexbuf lexbuf;
+    pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL);
+    pdf_obj* object = nullptr;
+    fz_var(object);
+    fz_try(ctx) {
+        object = pdf_parse_stm_obj(ctx, doc, stream, &lexbuf);
+        pdf_update_object(ctx, doc, number, object);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, object);
+        pdf_lexbuf_fin(ctx, &lexbuf);
+        fz_drop_stream(ctx, stream);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+// Reads object `number`, which MuPDF cannot load, again with its arrays nested deeper
+// than arrayNesting opened into the array around them, in memory; whether it did. MuPDF
+// gives up on an object whose arrays nest some 250 deep ("exception stack overflow"),
+// and a page whose /Contents nested so lost all its text. Its content streams are kept
+// in order, and flattenNestedContents makes one array of them.
+bool readWithShallowArrays(fz_context* ctx, pdf_document* doc, int number) {
+    std::string text;
+    std::string* body = &text;
+    mupdf::guarded(ctx, [doc, number, body](fz_context* c) { readObjectText(c, doc, number, body); });
+    const std::size_t start = text.find("obj");
+    const std::size_t end = text.find("endobj");
+    if (start == std::string::npos || end == std::string::npos || end < start) return false;
+    const std::optional<std::string> shallow =
+        PDFSyntax::withArraysNoDeeperThan(std::string_view(text).substr(start + 3, end - start - 3), arrayNesting);
+    if (!shallow) return false;
+    const std::string* replacement = &*shallow;
+    mupdf::guarded(ctx, [doc, number, replacement](fz_context* c) { replaceObject(c, doc, number, replacement); });
+    return true;
+}
+
 // The pages the tree below Root/Pages really holds, as object numbers in document
 // order: its leaves, and a 0 for every Kids entry that cannot be followed or loaded (a
 // damaged page stands for one page, which fails on its own when it is loaded). Entries
@@ -281,8 +341,16 @@ std::vector<int> pagesInTree(fz_context* ctx, pdf_document* doc) {
             continue;
         }
         pdf_obj* loaded = nullptr;
+        const auto load = [&] {
+            return mupdf::guarded(ctx, [doc, number](fz_context* c) { return pdf_load_object(c, doc, number); });
+        };
         try {
-            loaded = mupdf::guarded(ctx, [doc, number](fz_context* c) { return pdf_load_object(c, doc, number); });
+            try {
+                loaded = load();
+            } catch (const PDFError&) {
+                if (!readWithShallowArrays(ctx, doc, number)) throw;
+                loaded = load();
+            }
         } catch (const PDFError&) {
             if (number != root) leaves.push_back(0);
             continue;
@@ -436,9 +504,10 @@ void settleDeepInheritance(fz_context* ctx, pdf_document* doc, int number) {
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
-// The deepest nesting of content arrays read, and the most content streams a page is
-// given.
-constexpr int contentNesting = 64;
+// The deepest nesting of content arrays read (beyond the most MuPDF parses, some 250:
+// deeper arrays are opened when the page is read again, readWithShallowArrays), and the
+// most content streams a page is given.
+constexpr int contentNesting = 256;
 constexpr int contentStreams = 100'000;
 
 // Gives page `number` one flat array of its content streams, in memory, when its

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "input/TestFiles.h"
 #include "platform/PDFDocument.h"
@@ -286,8 +287,12 @@ TEST(PDFDocument, ContentStreamsInNestedArraysAreRead) {
     const TestPage page{.content = "BT /F1 12 Tf 10 50 Td (First part) Tj ET",
                         .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"};
     const std::string second = ce::testing::streamObject("", "BT /F1 12 Tf 10 20 Td (Second part) Tj ET");
-    for (const std::string& contents : {std::string("[[4 0 R] [[[5 0 R]]]]"), "[4 0 R " + std::string(20, '[') + "5 0 R" + std::string(21, ']')}) {
-        SCOPED_TRACE(contents);
+    // Nested 20, 100 and 300 deep (past what MuPDF parses) and 10,000 deep.
+    std::vector<std::string> nestings = {"[[4 0 R] [[[5 0 R]]]]"};
+    for (const std::size_t depth : {20, 100, 300, 10'000})
+        nestings.push_back("[4 0 R " + std::string(depth, '[') + "5 0 R" + std::string(depth + 1, ']'));
+    for (const std::string& contents : nestings) {
+        SCOPED_TRACE(contents.substr(0, 40));
         const std::string pdf = ce::testing::editPDF(makePDF({page}, {second}), "/Contents 4 0 R", "/Contents " + contents);
         auto document = PDFDocument::open(folder.write("nested.pdf", pdf));
         EXPECT_EQ(PDFStructuredText::read(*document->loadPage(0)).text, u"First part\nSecond part\n");
