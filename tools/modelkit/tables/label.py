@@ -18,8 +18,10 @@ point with a ruler in page points, the text layer's words (pdftotext) in thin bo
 of the grid from the gaps between the words. It writes the guess as the text form work/TABLE.txt
 (unless it exists; --force writes it anew). write reads the corrected text form, makes the grid, the
 OTSL tokens and the cells (box, kind and text of the words whose centre lies in the cell), writes
-tables/labels/TABLE.json and draws the labelled grid into work/TABLE.png. draw draws the stored
-labels over the crop again and writes their text form into the work folder: a second labeller looks
+tables/labels/TABLE.json and draws the labelled grid into work/TABLE.png. It moves a separator
+that cuts a word into the white space nearest it, unless the separator lies on a rule drawn across
+the table or the word is in a cell that spans across it, and names the words still cut. draw draws
+the stored labels over the crop again and writes their text form into the work folder: a second labeller looks
 at the drawing, corrects work/TABLE.txt where needed and records the check with write --checker
 NAME (never the labeller). Both write and draw also draw the labelled cells over the model's crop
 (work/TABLE.grid.png). list prints the tables of the
@@ -270,17 +272,47 @@ def snap(value, xs, count, reach):
     return round(float(xs[a] + xs[b]) / 2, 1)
 
 
-def snapped(form, words):
+def spanned_words(form, words, axis, index):
+    """The words of the cells that span across separator index of axis ("rows" or "cols"): a
+    separator passes through such a cell, so it cuts none of its words."""
+    box = form["box"]
+    ys = [box[1]] + form["rows"] + [box[3]]
+    xs = [box[0]] + form["cols"] + [box[2]]
+    ncols = len(xs) - 1
+    cells = [list(s) for s in form["spans"]] + [[s, 0, 1, ncols] for s in form["section"]]
+    out = []
+    for r0, c0, rs, cs in cells:
+        first, count = (r0, rs) if axis == "rows" else (c0, cs)
+        if first <= index < first + count - 1 and r0 + rs < len(ys) and c0 + cs < len(xs):
+            span = [xs[c0], ys[r0], xs[c0 + cs], ys[r0 + rs]]
+            out.extend(id(w) for w in words if inside(w, span))
+    return set(out)
+
+
+def snapped(form, words, rules=None):
     """The form with its separators moved into the white space between the words nearest them:
-    rows within 4 points, columns within 8."""
+    rows within 4 points, columns within 8. A separator stays where it is when it lies on a rule
+    drawn across the table (rules: the rules' y and x, within a point), and the words of a cell
+    spanning across it do not count as cut."""
     box = form["box"]
     mine = [w for w in words if inside(w, box)]
     if not mine:
         return form
     h = sorted(w[3] - w[1] for w in mine)[len(mine) // 2]
-    ys, yc = coverage([(w[1] + 0.15 * h, w[3] - 0.15 * h) for w in mine], box[1], box[3])
-    xs, xc = coverage([(w[0], w[2]) for w in mine], box[0], box[2])
-    return dict(form, rows=[snap(v, ys, yc, 4) for v in form["rows"]], cols=[snap(v, xs, xc, 8) for v in form["cols"]])
+    rows_on, cols_on = rules or ([], [])
+    axes = {"rows": (4, box[1], box[3], lambda w: (w[1] + 0.15 * h, w[3] - 0.15 * h), rows_on),
+            "cols": (8, box[0], box[2], lambda w: (w[0], w[2]), cols_on)}
+    out = dict(form)
+    for axis, (reach, lo, hi, extent, on) in axes.items():
+        out[axis] = []
+        for i, v in enumerate(form[axis]):
+            if any(abs(v - r) <= 1 for r in on):
+                out[axis].append(v)
+                continue
+            skip = spanned_words(form, mine, axis, i)
+            xs, count = coverage([extent(w) for w in mine if id(w) not in skip], lo, hi)
+            out[axis].append(snap(v, xs, count, reach))
+    return out
 
 
 def format_form(table, meta, form):
@@ -541,7 +573,9 @@ def write(manifest, table, labeller=None, checker=None):
     path = table_path(table)
     old = json.load(open(path)) if os.path.exists(path) else {}
     text = os.path.join(WORK, table + ".txt")
-    form = snapped(parse_form(open(text).read()), words)
+    form = parse_form(open(text).read())
+    image, scale = labelling_image(pdf, number, page, size, form["box"])
+    form = snapped(form, words, drawn_rules(image, scale, form["box"]))
     with open(text, "w") as f:
         f.write(format_form(table, f"{doc.get('path', doc['id'])} page {number}, separators as stored", form))
     labels = labelled(form, words)
@@ -556,7 +590,6 @@ def write(manifest, table, labeller=None, checker=None):
     if not entry["labelled_by"]:
         raise TableLabelError(f"{table}: give --labeller NAME the first time")
     save_table(path, entry)
-    image, scale = labelling_image(pdf, number, page, size, form["box"])
     out = os.path.join(WORK, table + ".png")
     drawing(image, scale, form["box"], words, form=form, cells=labels["cells"],
             title=f"{table} labelled by {entry['labelled_by']}, checked by {entry['checked_by']}").save(out)

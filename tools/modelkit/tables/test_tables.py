@@ -55,6 +55,18 @@ class LabelledTable(unittest.TestCase):
         self.assertLessEqual(form["cols"][0], 23)
         self.assertEqual(form["cols"][1], 60)  # in white space: left as given
 
+    def test_separator_through_a_spanning_cell_or_on_a_rule_stays(self):
+        # The header "Amounts held" spans columns 1 and 2: the separator at 60 runs inside it.
+        span = [word(32, 2, 64, 8, "Amounts held")] + WORDS[1:3] + [word(70, 22, 80, 28, "12")]
+        cut = span[:-1] + [word(52, 22, 64, 28, "1,212")]  # a body cell's word, no span
+        form = L.parse_form(FORM)
+        cases = [("word of a spanning cell", span, None, [30, 60]),
+                 ("word of a cell not spanning", cut, None, [30, 66.1]),
+                 ("on a drawn rule", cut, ([], [60.5]), [30, 60])]
+        for name, words, rules, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(L.snapped(form, words, rules)["cols"], expected)
+
 
 class TreeEditSimilarity(unittest.TestCase):
     TRUTH = [(0, 0, 1, 1, "Item"), (0, 1, 1, 1, "2024"), (1, 0, 1, 1, "Cash"), (1, 1, 1, 1, "12")]
