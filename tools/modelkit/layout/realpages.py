@@ -66,12 +66,17 @@ def render_path(page_id, renders=RENDERS):
 
 def render(page_id, splits, trace=TRACE, renders=RENDERS):
     """The engine's render of a training page, from the cache or made with layout-trace."""
-    path = render_path(page_id, renders)
-    if os.path.exists(path):
-        return path
     split, doc, number = splits.get(page_id, ("unlisted", None, 0))
     if split != "train":
         raise NotForTraining(f"{page_id} is a {split} page, not a training page")
+    return engine_render(page_id, doc, number, trace, renders)
+
+
+def engine_render(page_id, doc, number, trace=TRACE, renders=RENDERS):
+    """The path of the engine's render of a manifest page (any split), from the cache or made with layout-trace."""
+    path = render_path(page_id, renders)
+    if os.path.exists(path):
+        return path
     os.makedirs(renders, exist_ok=True)
     tmp = f"{path}.{uuid.uuid4().hex}.png"
     out = subprocess.run([trace, "--page", str(number), "--render", tmp, source_file(doc)], capture_output=True,

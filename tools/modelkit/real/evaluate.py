@@ -1,12 +1,13 @@
 """Scores a layout model on the labelled real pages of a split.
 
     /usr/bin/python3 -m real.evaluate --model ../../Resources/Models/LayoutDetector.mlpackage [--split test]
-        [--checked] [--source typeset] [--draw OUT]
+        [--checked] [--source typeset] [--draw OUT] [--engine BUILD/tools/layout-trace]
     /usr/bin/python3 -m real.evaluate --model CANDIDATE --split calibration --calibrate OFFSETS.json \
         [--fallback DRAWN_OFFSETS.json] [--min-regions 10]
 
 Run from tools/modelkit. Each labelled page of the split (with --checked, only pages checked by a
-second labeller) is rendered at 72 dpi with pdftoppm, scaled to the model's 640 x 640 input and
+second labeller) is rendered at 72 dpi with pdftoppm (with --engine, as the engine renders it for the
+model: layout-trace --render, kept in $MODELKIT_REAL_CACHE/renders-evaluate), scaled to the model's 640 x 640 input and
 detected (with --source, only the pages of the Debian, corpus or typeset documents). Per label: the
 labelled regions, AP at IoU 0.5 (all-point interpolation over every
 detection, best score first), and precision and recall of the detections at the converter's
@@ -32,8 +33,13 @@ from PIL import Image
 from layout.evaluate import ENGINE_THRESHOLDS, average_precision, calibration, detect, load, match
 from pages import LABELS
 
+from layout.realpages import engine_render
+
 from .draw import picture
-from .store import LABELS_DIR, load_manifest, load_page, manifest_pages, source_file
+from .store import CACHE, LABELS_DIR, load_manifest, load_page, manifest_pages, source_file
+
+# The engine's renders of the pages scored, apart from the training renders.
+EVAL_RENDERS = os.path.join(CACHE, "renders-evaluate")
 
 
 def threshold(label):
@@ -86,6 +92,8 @@ def main():
     p.add_argument("--source", choices=["debian", "corpus", "typeset"], help="only the documents of this source")
     p.add_argument("--threads", type=int, default=4)
     p.add_argument("--draw")
+    p.add_argument("--engine", metavar="LAYOUT_TRACE",
+                   help="score the engine's renders (made with this layout-trace, kept in the cache) instead of pdftoppm's")
     p.add_argument("--calibrate", help="write per-label logit offsets for layout.export --calibration here")
     p.add_argument("--fallback", help="offsets (layout.evaluate --calibrate) for labels rare on these pages")
     p.add_argument("--min-regions", type=int, default=10)
@@ -98,10 +106,13 @@ def main():
     documents = set()
     with tempfile.TemporaryDirectory() as tmp:
         for page, (doc, n) in labelled_pages(a.split, a.checked, a.source):
-            stem = os.path.join(tmp, "page")
-            subprocess.run(["pdftoppm", "-r", "72", "-f", str(n), "-l", str(n), "-singlefile", "-png",
-                            source_file(doc), stem], check=True)
-            image = Image.open(stem + ".png").convert("RGB")
+            if a.engine:
+                image = Image.open(engine_render(page["page"], doc, n, a.engine, EVAL_RENDERS)).convert("RGB")
+            else:
+                stem = os.path.join(tmp, "page")
+                subprocess.run(["pdftoppm", "-r", "72", "-f", str(n), "-l", str(n), "-singlefile", "-png",
+                                source_file(doc), stem], check=True)
+                image = Image.open(stem + ".png").convert("RGB")
             w, h = page["size"]
             dets = [(LABELS[c], s, [b[0] * w, b[1] * h, b[2] * w, b[3] * h])
                     for c, s, b in detect(model, np.asarray(image.resize((640, 640), Image.BILINEAR)))]
