@@ -15,9 +15,9 @@ threshold (0.5, or 0.45 for the labels it keeps at 0.45); then the mean AP over 
 --draw writes each page with its detections at the threshold. --calibrate (on the calibration split
 only, and on a model exported without offsets) writes per-label logit offsets for layout.export
 --calibration, as layout.evaluate --calibrate does on drawn pages: each label's best-F1 score moved
-onto the engine's threshold. A label with fewer than --min-regions labelled regions on those pages
-is too rare there to place its threshold: it takes its offset from --fallback (layout.evaluate
---calibrate on drawn pages), else none.
+onto the engine's threshold. A label with fewer than --min-regions labelled regions on those pages,
+or with more than half of them in one document, cannot have its threshold placed there: it takes its
+offset from --fallback (layout.evaluate --calibrate on drawn pages), else none.
 """
 import argparse
 import glob
@@ -75,6 +75,19 @@ def score(pages):
     return rows, float(np.mean(aps)) if aps else 0.0
 
 
+def placeable(pages, min_regions):
+    """The labels whose threshold the pages can place: at least min_regions labelled regions, no more
+    than half of them in one document (a sheet of forty icons would otherwise set the pictures' threshold
+    for every page). pages: (document id, truth regions [(label, box)])."""
+    per_document = {}
+    for document, truth in pages:
+        for label, _ in truth:
+            counts = per_document.setdefault(label, {})
+            counts[document] = counts.get(document, 0) + 1
+    return {label for label, counts in per_document.items()
+            if sum(counts.values()) >= min_regions and max(counts.values()) * 2 <= sum(counts.values())}
+
+
 def labelled_pages(split, checked, source=None):
     manifest = load_manifest()
     want = {pid: (doc, n) for pid, doc, n in manifest_pages(manifest, split) if not source or doc["source"] == source}
@@ -102,7 +115,7 @@ def main():
         p.error("--calibrate takes the calibration split only")
     torch.set_num_threads(a.threads)
     model = load(a.model)
-    scored = []
+    scored, scored_documents = [], []
     documents = set()
     with tempfile.TemporaryDirectory() as tmp:
         for page, (doc, n) in labelled_pages(a.split, a.checked, a.source):
@@ -118,6 +131,7 @@ def main():
                     for c, s, b in detect(model, np.asarray(image.resize((640, 640), Image.BILINEAR)))]
             truth = [(r["label"], r["box"]) for r in page["regions"]]
             scored.append((truth, dets))
+            scored_documents.append((doc["id"], truth))
             documents.add(doc["id"])
             if a.draw:
                 os.makedirs(a.draw, exist_ok=True)
@@ -127,10 +141,11 @@ def main():
     if a.calibrate:
         per_label, n_true = matched(scored)
         offsets = calibration([per_label[name] for name in LABELS], [n_true[name] for name in LABELS])
-        offsets = {name: v for name, v in offsets.items() if n_true[name] >= a.min_regions}
+        placed = placeable(scored_documents, a.min_regions)
+        offsets = {name: v for name, v in offsets.items() if name in placed}
         if a.fallback:
             with open(a.fallback) as f:
-                offsets = {**{name: v for name, v in json.load(f).items() if n_true[name] < a.min_regions}, **offsets}
+                offsets = {**{name: v for name, v in json.load(f).items() if name not in placed}, **offsets}
         with open(a.calibrate, "w") as f:
             json.dump({name: offsets[name] for name in LABELS if name in offsets}, f, indent=1)
         print(f"offsets: {offsets}")

@@ -5,7 +5,7 @@ import tempfile
 import unittest
 from xml.etree import ElementTree
 
-from .evaluate import score
+from .evaluate import placeable, score
 from .prelabel import group_lines, read_trace
 from .store import LabelError, format_regions, load_page, parse_regions, problems, save_page
 from .typeset import build, plan_entries
@@ -106,6 +106,15 @@ class Typeset(unittest.TestCase):
                 for writer in (to_html, to_fodt, to_markdown):
                     self.assertEqual(writer(build(entry)), writer(build(entry)))
                 ElementTree.fromstring(to_fodt(build(entry)))   # well-formed: LibreOffice would refuse it
+
+
+    def test_a_label_is_calibrated_only_on_regions_of_several_documents(self):
+        box = [0, 0, 1, 1]
+        pages = [("icons", [("picture", box)] * 8 + [("text", box)] * 2),
+                 ("paper", [("picture", box)] * 2 + [("text", box)] * 4),
+                 ("report", [("text", box)] * 4 + [("table", box)] * 3)]
+        self.assertEqual(placeable(pages, min_regions=10), {"text"},
+                         "pictures mostly from one document, tables too few")
 
 
 if __name__ == "__main__":
