@@ -27,7 +27,7 @@ def metadata(step, note):
         "outputs": [{"name": "logits", "type": "float32", "shape": [1, QUERIES, NUM_LABELS]},
                     {"name": "boxes", "type": "float32", "shape": [1, QUERIES, 4]}],
         "optimizeForInference": True,
-        "author": "tools/modelkit (layout.train on generated pages)",
+        "author": "tools/modelkit (layout.train on generated and labelled real pages)",
         "description": "Layout detector: planar RGB 0..255 in; per query class logits (sigmoid scores) and "
                        "boxes cx, cy, w, h in 0..1 out.",
         "labels": LABELS,
