@@ -10,14 +10,14 @@ The first form prints AP at IoU 0.5 per label (all-point interpolation over the 
 the engine would decode, best score first), their mean over the labels present, and the
 time per page. The --draw form writes each image with the detections scoring at least 0.3.
 --real scores the tables found on real pages against hand-drawn boxes (real_tables.json:
-pages of the PDFs in the corpus's tables folder, rendered at 72 dpi with pdftoppm) at the
+pages of the PDFs in the corpus's tables folder, their crop boxes rendered at 72 dpi with pdftoppm, as
+the engine reads them; boxes in points from the crop box's top left) at the
 engine's threshold; with --draw it also writes those pages with their detections.
 The model is loaded as the engine does (frozen, optimised for inference).
 """
 import argparse
 import json
 import os
-import subprocess
 import tempfile
 import time
 
@@ -27,6 +27,7 @@ from PIL import Image
 
 from pages import LABELS
 from pages.preview import draw_regions
+from real.draw import pdftoppm
 
 from .data import HELD_OUT_SEED, page_sample, rendered_pages
 
@@ -163,10 +164,8 @@ def real_pages(corpus, truth_file, folder):
         truth = json.load(f)
     for pdf, pages in truth.items():
         for page, entry in pages.items():
-            stem = os.path.join(folder, f"{pdf}-{page}")
-            subprocess.run(["pdftoppm", "-r", "72", "-f", page, "-l", page, "-singlefile", "-png",
-                            os.path.join(corpus, pdf + ".pdf"), stem], check=True)
-            image = Image.open(stem + ".png").convert("RGB")
+            image = Image.open(pdftoppm(os.path.join(corpus, pdf + ".pdf"), page, 72,
+                                        os.path.join(folder, f"{pdf}-{page}"))).convert("RGB")
             w, h = entry["size"]
             yield f"{pdf}-{page}", image, [[l / w, t / h, r / w, b / h] for l, t, r, b in entry["tables"]]
 

@@ -33,13 +33,22 @@ except OSError:
     FONT = BOLD = ImageFont.load_default()
 
 
+def pdftoppm(pdf, number, dpi, stem):
+    """Renders page number of pdf at dpi into stem.png and returns its path. It renders the crop box,
+    the page that layout-trace reads and renders, so that the labels' points (origin at the crop box's
+    top left) land on the pixels they name; a render of the media box is shifted wherever the crop box
+    lies inside it."""
+    subprocess.run(["pdftoppm", "-cropbox", "-r", str(dpi), "-f", str(number), "-l", str(number), "-singlefile",
+                    "-png", pdf, stem], check=True)
+    return stem + ".png"
+
+
 def render(pdf, number, page):
     """The page at SCALE pixels per point, rendered once into the work folder."""
     stem = os.path.join(WORK, page + ".page")
     if not os.path.exists(stem + ".png"):
         os.makedirs(WORK, exist_ok=True)
-        subprocess.run(["pdftoppm", "-r", str(72 * SCALE), "-f", str(number), "-l", str(number), "-singlefile",
-                        "-png", pdf, stem], check=True)
+        pdftoppm(pdf, number, 72 * SCALE, stem)
     return Image.open(stem + ".png").convert("RGB")
 
 

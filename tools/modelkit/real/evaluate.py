@@ -6,12 +6,13 @@
         [--fallback DRAWN_OFFSETS.json] [--min-regions 10]
 
 Run from tools/modelkit. Each labelled page of the split (with --checked, only pages checked by a
-second labeller) is rendered at 72 dpi with pdftoppm (with --engine, as the engine renders it for the
-model: layout-trace --render, kept in $MODELKIT_REAL_CACHE/renders-evaluate), scaled to the model's 640 x 640 input and
-detected (with --source, only the pages of the Debian, corpus or typeset documents). Per label: the
-labelled regions, AP at IoU 0.5 (all-point interpolation over every
-detection, best score first), and precision and recall of the detections at the converter's
-threshold (0.5, or 0.45 for the labels it keeps at 0.45); then the mean AP over the labels present.
+second labeller) is rendered at 72 dpi with pdftoppm (its crop box, as layout-trace reads it; with
+--engine, as the engine renders it for the model: layout-trace --render, kept in
+$MODELKIT_REAL_CACHE/renders-evaluate), scaled to the model's 640 x 640 input and detected
+(with --source, only the pages of the Debian, corpus or typeset documents). Per label: the labelled
+regions, AP at IoU 0.5 (all-point interpolation over every detection, best score first),
+and precision and recall of the detections at the converter's threshold (0.5, or 0.45 for the labels
+it keeps at 0.45); then the mean AP over the labels present.
 --draw writes each page with its detections at the threshold. --calibrate (on the calibration split
 only, and on a model exported without offsets) writes per-label logit offsets for layout.export
 --calibration, as layout.evaluate --calibrate does on drawn pages: each label's best-F1 score moved
@@ -23,7 +24,6 @@ import argparse
 import glob
 import json
 import os
-import subprocess
 import tempfile
 
 import numpy as np
@@ -35,7 +35,7 @@ from pages import LABELS
 
 from layout.realpages import engine_render
 
-from .draw import picture
+from .draw import pdftoppm, picture
 from .store import CACHE, LABELS_DIR, load_manifest, load_page, manifest_pages, source_file
 
 # The engine's renders of the pages scored, apart from the training renders.
@@ -122,10 +122,7 @@ def main():
             if a.engine:
                 image = Image.open(engine_render(page["page"], doc, n, a.engine, EVAL_RENDERS)).convert("RGB")
             else:
-                stem = os.path.join(tmp, "page")
-                subprocess.run(["pdftoppm", "-r", "72", "-f", str(n), "-l", str(n), "-singlefile", "-png",
-                                source_file(doc), stem], check=True)
-                image = Image.open(stem + ".png").convert("RGB")
+                image = Image.open(pdftoppm(source_file(doc), n, 72, os.path.join(tmp, "page"))).convert("RGB")
             w, h = page["size"]
             dets = [(LABELS[c], s, [b[0] * w, b[1] * h, b[2] * w, b[3] * h])
                     for c, s, b in detect(model, np.asarray(image.resize((640, 640), Image.BILINEAR)))]

@@ -5,6 +5,9 @@ import tempfile
 import unittest
 from xml.etree import ElementTree
 
+from PIL import Image
+
+from .draw import pdftoppm
 from .evaluate import placeable, score
 from .prelabel import group_lines, read_trace
 from .store import LabelError, format_regions, load_page, parse_regions, problems, save_page
@@ -95,6 +98,34 @@ class Scoring(unittest.TestCase):
         self.assertEqual(got["table"], (2, 0.833, 0.5, 0.5))
         self.assertEqual(got["text"], (1, 0.0, 0.0, 0.0))
         self.assertAlmostEqual(mean_ap, (0.8333333 + 0) / 2, places=4)
+
+
+def cropped_pdf(path):
+    """A 200 x 200 point page whose crop box is its middle 100 x 100, with a black square filling the
+    crop box's top left quarter."""
+    content = b"0 g 50 100 50 50 re f"
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /CropBox [50 50 150 150] /Contents 4 0 R >>",
+               b"<< /Length %d >>\nstream\n%s\nendstream" % (len(content), content)]
+    out, offsets = bytearray(b"%PDF-1.4\n"), []
+    for k, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n%s\nendobj\n" % (k, body)
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+class Render(unittest.TestCase):
+    def test_the_crop_box_is_rendered_where_the_labels_points_lie(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            cropped_pdf(os.path.join(tmp, "page.pdf"))
+            image = Image.open(pdftoppm(os.path.join(tmp, "page.pdf"), 1, 72, os.path.join(tmp, "page"))).convert("L")
+        self.assertEqual(image.size, (100, 100))
+        self.assertEqual([image.getpixel(p) for p in [(10, 10), (40, 40), (60, 10), (10, 60)]], [0, 0, 255, 255])
 
 
 class Typeset(unittest.TestCase):
