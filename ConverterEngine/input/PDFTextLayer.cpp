@@ -494,7 +494,7 @@ BBox toPageBox(const Rect& rect, const Rect& cropBox, int rotation) {
 }
 
 std::optional<PageText> read(const PageTextView& view) {
-    if (visibleScalarCount(view.text) < 10) return std::nullopt;
+    if (visibleScalarCount(view.text) == 0) return std::nullopt;
     const bool unrotated = normalisedRotation(view.rotation) == 0;
 
     std::vector<Piece> all = pieces(view);

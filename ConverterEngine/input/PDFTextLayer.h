@@ -3,8 +3,9 @@
 // `read` groups the reader's line pieces into lines, flattens boxes far taller than the
 // page's typical text, closes the spaces of letter-spaced words (LetterSpacing) and maps
 // every box into displayed page points with the origin at the top left. Every cell has
-// confidence 1.0 and is not from recognition. A page with fewer than 10 visible
-// characters, or without any line, has no text layer. A half-turned view gives a
+// confidence 1.0 and is not from recognition. A page without a visible character, or
+// without any line, has no text layer; a short one (under `shortLayer` visible
+// characters) is kept for the converter to weigh against recognition. A half-turned view gives a
 // half-turned text layer. Pure functions throughout: the
 // steps below are exposed so that each can be checked on its own.
 #pragma once
@@ -40,6 +41,10 @@ struct Piece {
 
 // Unicode scalars that are not white space.
 int visibleScalarCount(std::u16string_view text);
+
+// Under this many visible characters a page's text layer is too short to stand for the
+// page: the page is recognised, and the layer is kept only where recognition reads less.
+inline constexpr int shortLayer = 10;
 std::vector<Piece> pieces(const PageTextView& view);
 // Heights are taken as the page is displayed: along y on an upright or upside-down page,
 // along x on a quarter-turned one, where upright text runs up or down the unrotated page.

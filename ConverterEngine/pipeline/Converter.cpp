@@ -9,6 +9,7 @@
 #include "core/PageAssembler.h"
 #include "core/TableTokens.h"
 #include "input/DeskewedPage.h"
+#include "input/PDFTextLayer.h"
 #include "input/PageSource.h"
 #include "input/StripOCR.h"
 #include "input/VisionOCR.h"
@@ -71,6 +72,10 @@ int Converter::layerCharacterCount(const std::vector<TextCell>& lines) {
 
 bool Converter::recognitionWins(int layerCount, int recognisedCount) {
     return recognisedCount >= 3 * layerCount && recognisedCount - layerCount >= 80;
+}
+
+bool Converter::recognitionWinsOverShortLayer(int layerCount, int recognisedCount) {
+    return recognisedCount >= layerCount;
 }
 
 bool Converter::halfTurnWins(double uprightConfidence, double turnedConfidence) {
@@ -151,8 +156,8 @@ Recognition recognise(const VisionOCR& ocr, RecognitionImage image) {
 }
 
 // Recognises a page whose text layer is thin (under 300 visible characters, none when
-// most are unmapped) and keeps the recognition only when it wins over the layer; a
-// failed recognition leaves the layer.
+// most are unmapped) and keeps the recognition only when it wins over the layer (a
+// short layer weighs less); a failed recognition leaves the layer.
 std::optional<Recognition> recognitionRicherThan(const PageText& layer, const PageSource& page, const VisionOCR& ocr,
                                                  const Converter::Options& options, Timings& timings) {
     const int layerCount = Converter::layerCharacterCount(layer.lines);
@@ -161,7 +166,11 @@ std::optional<Recognition> recognitionRicherThan(const PageText& layer, const Pa
     const StepTimer timer(timings, "text");
     try {
         Recognition seen = recognise(ocr, std::move(image));
-        if (!Converter::recognitionWins(layerCount, seen.observations.characterCount())) return std::nullopt;
+        const int recognised = seen.observations.characterCount();
+        const bool wins = nonWhitespaceCharacterCount(layer.lines) < PDFTextLayer::shortLayer
+                              ? Converter::recognitionWinsOverShortLayer(layerCount, recognised)
+                              : Converter::recognitionWins(layerCount, recognised);
+        if (!wins) return std::nullopt;
         return seen;
     } catch (const CancellationError&) {
         throw;

@@ -77,6 +77,11 @@ public:
     // Recognised text wins over a text layer of `layerCount` visible characters when it
     // has at least three times as many and at least 80 more.
     static bool recognitionWins(int layerCount, int recognisedCount);
+    // A short text layer (under PDFTextLayer::shortLayer visible characters) does not
+    // stand for the page: recognition wins unless it reads fewer characters than the
+    // layer weighs, so that a page whose only text is one short word beside a picture
+    // keeps the word when recognition misses it.
+    static bool recognitionWinsOverShortLayer(int layerCount, int recognisedCount);
     // A recognition read this poorly (mean confidence below this) is made again on the
     // image turned by a half turn, as a page scanned upside down needs; upright pages,
     // read with far more confidence, are recognised once.

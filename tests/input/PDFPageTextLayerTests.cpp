@@ -136,8 +136,10 @@ TEST(PDFPageTextLayer, PagesDrawnUpsideDownReadOnTheHalfTurnedPage) {
     }
 }
 
-TEST(PDFPageTextLayer, PagesWithoutEnoughTextHaveNone) {
-    EXPECT_FALSE(textLayerOf(TestPage{.content = "BT /F1 12 Tf 20 50 Td (ninechars) Tj ET", .resources = helvetica}));
+// A page of one short word keeps it (the converter weighs it against recognition); a page
+// of drawings only has no text layer.
+TEST(PDFPageTextLayer, PagesWithoutVisibleTextHaveNone) {
+    EXPECT_TRUE(textLayerOf(TestPage{.content = "BT /F1 12 Tf 20 50 Td (Test) Tj ET", .resources = helvetica}));
     EXPECT_TRUE(textLayerOf(TestPage{.content = "BT /F1 12 Tf 20 50 Td (tenletters) Tj ET", .resources = helvetica}));
     EXPECT_FALSE(textLayerOf(TestPage{.content = "0 0 0 rg 0 0 20 20 re f"}));
 }

@@ -38,8 +38,9 @@ void PrintTo(const GateCase& c, std::ostream* os) { *os << ce::testing::printabl
 class TextLayerGate : public ::testing::TestWithParam<GateCase> {};
 }  // namespace
 
-// The gate counts Unicode scalars that are not white space, not code units.
-TEST_P(TextLayerGate, NeedsTenVisibleScalars) {
+// A layer needs one visible character; a short one is kept for the converter to weigh
+// against recognition.
+TEST_P(TextLayerGate, NeedsAVisibleScalar) {
     const auto cells = PDFTextLayer::read(TextViewBuilder().line(GetParam().text).view());
     ASSERT_EQ(cells.has_value(), GetParam().hasLayer);
     if (cells) {
@@ -52,9 +53,8 @@ TEST_P(TextLayerGate, NeedsTenVisibleScalars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextLayerGate,
-                         ::testing::Values(GateCase{"nine", u"abcd efghi", false},
+                         ::testing::Values(GateCase{"oneWord", u"Test", true},
                                            GateCase{"ten", u"abcde fghij", true},
-                                           GateCase{"nineScalarsTenUnits", u"\U0001D400bcd\tefghi", false},
                                            GateCase{"onlySpaces", u"      \u3000    \u00a0   ", false}),
                          ce::testing::ByName{});
 

@@ -35,6 +35,17 @@ TEST(ConverterDecisions, RecognitionWinsAtTheThresholds) {
     for (const Case& c : cases) EXPECT_EQ(Converter::recognitionWins(c.layer, c.recognised), c.wins) << c.layer;
 }
 
+// A layer too short to stand for the page loses to recognition unless recognition reads
+// less; one mostly of unmapped characters always loses.
+TEST(ConverterDecisions, ShortLayerStaysOnlyWhereRecognitionReadsLess) {
+    struct Case {
+        int layer, recognised;
+        bool wins;
+    } cases[] = {{4, 0, false}, {4, 3, false}, {4, 4, true}, {4, 40, true}, {0, 0, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Converter::recognitionWinsOverShortLayer(c.layer, c.recognised), c.wins) << c.layer << " " << c.recognised;
+}
+
 TEST(ConverterDecisions, LayerMostlyOfUnmappedCharactersWeighsNothing) {
     auto lines = [](std::initializer_list<const char*> texts) {
         std::vector<TextCell> cells;
@@ -304,6 +315,36 @@ private:
     double degrees_;
 };
 }  // namespace
+
+namespace {
+// A blank 200 x 100 point page whose text layer is one short word: recognition reads
+// nothing on it.
+class ShortWordPage : public PageSource {
+public:
+    double width() const override { return 200; }
+    double height() const override { return 100; }
+    RGBImage render(double scale) const override {
+        return RGBImage::filled(static_cast<int>(200 * scale), static_cast<int>(100 * scale), 255, 255, 255);
+    }
+    std::optional<PageText> textLayer() const override {
+        PageText text;
+        text.lines = {{0, "Test", {100, 40, 124, 52}, 1.0, false}};
+        text.words = {{0, "Test", {100, 40, 124, 52}, 1.0, false}};
+        return text;
+    }
+    RecognitionImage ocrImage(double) const override { return {render(3), 3}; }
+};
+}  // namespace
+
+// A page whose only text is a word too short to stand for the page is recognised, and
+// keeps the word when recognition reads nothing.
+TEST_F(ConverterPipeline, ShortLayerStaysWhereRecognitionReadsNothing) {
+    StandInModels::writeLayoutDetector(root / "models", layout({{DocLabel::text, 0.56f, 0.46f, 0.2f, 0.2f}}));
+    const PageResult result = converter().convert(std::make_shared<ShortWordPage>(), {"en-US"}, [] { return false; });
+    EXPECT_FALSE(result.usedOCR);
+    ASSERT_EQ(result.page.body.size(), 1u);
+    EXPECT_EQ(result.page.body.front().text, "Test");
+}
 
 // A page scanned upside down is recognised turned by a half turn and reads like the
 // upright scan; its turn (with any skew) is reported like a deskew.
