@@ -32,7 +32,9 @@ SIZE = re.compile(r"^page \d+: (\S+) x (\S+) points")
 def read_trace(text):
     """(page size, lines [l, t, r, b, text], top-level clusters after post-processing) from layout-trace."""
     size, lines, clusters, part = None, [], [], None
-    for row in text.splitlines():
+    # Only newlines end rows: a line's text may hold control characters (an unmapped ligature comes out
+    # as \x1c), which splitlines() would also break on, dropping the rest of the page.
+    for row in text.split("\n"):
         m = SIZE.match(row)
         if m:
             size = [float(m.group(1)), float(m.group(2))]
