@@ -5,6 +5,7 @@
     /usr/bin/python3 -m real.gather check            # every page's file is there and has that page
     /usr/bin/python3 -m real.gather where PAGE       # the file and page number of a page id
     /usr/bin/python3 -m real.gather select [--seed N]  # choose documents and pages anew (rewrites the manifest)
+    /usr/bin/python3 -m real.gather add PACKAGE PATH --pages N... --kind KIND   # one more document, in train
 
 Run from tools/modelkit. Documents are PDFs from Debian's documentation packages (fetched with
 `apt-get download` at the manifest's versions and unpacked with `dpkg-deb -x` under
@@ -15,6 +16,7 @@ Typeset documents (office layouts that Debian's documentation lacks) are made ag
 from their manifest entries.
 """
 import argparse
+import hashlib
 import json
 import os
 import random
@@ -213,6 +215,46 @@ def select(seed, versions):
             "documents": documents}
 
 
+def file_digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def add(manifest, package, path, pages, kind, split="train"):
+    """Appends one Debian document with hand-chosen pages to the manifest, leaving the others as they
+    are (select would choose all pages anew). Refuses a document the manifest has already, under any
+    id or as the same file elsewhere (a package shipping another's PDF)."""
+    if kind not in {k for k, _, _ in KINDS}:
+        sys.exit(f"unknown kind {kind!r}")
+    versions = deb_versions()
+    if package not in versions:
+        sys.exit(f"{package} is not fetched under {os.path.join(CACHE, 'debs')}")
+    deb = [f for f in os.listdir(os.path.join(CACHE, "debs")) if f.startswith(package + "_")]
+    listing = run(["dpkg-deb", "-c", os.path.join(CACHE, "debs", deb[0])], capture_output=True, text=True).stdout
+    if not any(row.split()[-1].lstrip(".") == path for row in listing.splitlines()):
+        sys.exit(f"{package} has no file {path}")
+    for doc in manifest["documents"]:
+        if doc["source"] == "debian" and doc["path"] == path:
+            sys.exit(f"{path} is in the manifest already as {doc['id']} ({doc['split']})")
+    doc = {"id": slug(package.replace("texlive-", "tl-")) + "." + slug(os.path.splitext(os.path.basename(path))[0]),
+           "source": "debian", "package": package, "path": path, "kind": kind, "pages": sorted(set(pages)),
+           "split": split}
+    if any(d["id"] == doc["id"] for d in manifest["documents"]):
+        sys.exit(f"the id {doc['id']} is taken")
+    digest = file_digest(source_file(doc))
+    for other in manifest["documents"]:
+        if os.path.exists(source_file(other)) and file_digest(source_file(other)) == digest:
+            sys.exit(f"{path} is the same file as {other['id']} ({other['split']})")
+    n = page_count(source_file(doc))
+    if n < max(doc["pages"]) or min(doc["pages"]) < 1:
+        sys.exit(f"{path} has {n} pages")
+    manifest["packages"].setdefault(package, versions[package])
+    manifest["packages"] = dict(sorted(manifest["packages"].items()))
+    order = {"test": 0, "calibration": 1, "train": 2}
+    manifest["documents"] = sorted(manifest["documents"] + [doc], key=lambda d: (order[d["split"]], d["id"]))
+    return doc
+
+
 def corpus_files():
     for folder in ("tables", "sample-files"):
         for dirpath, _, names in os.walk(os.path.join(CORPUS, folder)):
@@ -236,9 +278,11 @@ def save_manifest(manifest, path=MANIFEST):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("command", choices=["fetch", "check", "where", "select"])
-    p.add_argument("page", nargs="?")
+    p.add_argument("command", choices=["fetch", "check", "where", "select", "add"])
+    p.add_argument("page", nargs="*", help="where: the page id; add: the package and the document's path")
     p.add_argument("--seed", type=int, default=48)
+    p.add_argument("--pages", type=int, nargs="+", help="add: the pages chosen")
+    p.add_argument("--kind", help="add: the document's kind")
     a = p.parse_args()
     if a.command == "select":
         manifest = select(a.seed, deb_versions())
@@ -248,6 +292,13 @@ def main():
         print(f"{len(manifest['documents'])} documents: " + ", ".join(f"{s} {pages[s]} pages of {docs[s]}" for s in pages))
         return
     manifest = load_manifest()
+    if a.command == "add":
+        if len(a.page) != 2 or not a.pages or not a.kind:
+            sys.exit("usage: real.gather add PACKAGE PATH --pages N... --kind KIND")
+        doc = add(manifest, a.page[0], a.page[1], a.pages, a.kind)
+        save_manifest(manifest)
+        print(f"added {doc['id']}: pages {doc['pages']}, {doc['split']}")
+        return
     if a.command == "fetch":
         fetch(manifest)
         check(manifest)
@@ -255,7 +306,7 @@ def main():
         sys.exit(0 if check(manifest) else 1)
     else:
         for pid, doc, n in manifest_pages(manifest):
-            if pid == a.page:
+            if a.page and pid == a.page[0]:
                 print(source_file(doc), n)
                 return
         sys.exit(f"no page {a.page} in the manifest")
