@@ -28,9 +28,6 @@ import os
 import sys
 import time
 
-import glob
-import json
-
 import numpy as np
 import torch
 
@@ -77,23 +74,18 @@ def evaluate_real(models, split, failures):
     """The labelled real tables of a split read by the models: the figures of the generated tables
     and TEDS with the cell texts."""
     import label as L
-    from real.store import source_file
+    import realtables
 
     encoder, step, head = models
     manifest = L.load_manifest()
-    paths = sorted(glob.glob(os.path.join(L.LABELS, "*.json")))
-    tables = [json.load(open(p)) for p in paths]
-    tables = [t for t in tables if split in ("all", t["split"])]
+    tables = realtables.labelled(split)
     right_rows = right_cols = grids = exact = 0
     ious, scores = [], []
-    words_of = {}
+    page_words = realtables.Page()
     by_source = {}
     for t in tables:
-        doc = next(d for d in manifest["documents"] if d["id"] == t["document"])
-        pdf, number = source_file(doc), t["source"]["page"]
-        if t["page"] not in words_of:
-            words_of[t["page"]] = L.page_words(pdf, number)
-        words = words_of[t["page"]]
+        pdf, number = realtables.source(manifest, t)
+        words = page_words(pdf, number, t["page"])
         box = t["box"]
         crop = L.model_crop(pdf, number, t["page"], t["size"], box)
         x = torch.from_numpy(np.array(crop)).permute(2, 0, 1)[None].float()

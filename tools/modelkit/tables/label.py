@@ -57,6 +57,7 @@ LABELS = os.path.join(KIT, "tables", "labels")
 TABLE_ID = re.compile(r"^(?P<page>(?P<doc>.+)\.p(?P<number>\d{3}))\.t(?P<k>\d+)$")
 MARGIN = 8  # points of page around the box in the labelling drawing
 RULER = 44  # pixels of ruler above and left of the drawing
+MODEL_HEIGHT = 1024  # pixels of the page render the model's crop is cut from
 
 try:
     FONT = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12)
@@ -146,15 +147,23 @@ def render(pdf, number, page, height=None, dpi=None):
     return Image.open(stem + ".png").convert("RGB")
 
 
+def page_crop(pdf, number, page, size, box, grow=(0, 0, 0, 0)):
+    """The box cut out of the page rendered at a height of MODEL_HEIGHT pixels, with the engine's
+    rounding, grown by (left, top, right, bottom) pixels within the page; and the crop's top-left
+    corner in the render's pixels."""
+    image = render(pdf, number, page, height=MODEL_HEIGHT)
+    m = MODEL_HEIGHT / size[1]
+    x0, y0 = [min(max(int(round(v * m)) - g, 0), lim) for v, g, lim in ((box[0], grow[0], image.width),
+                                                                         (box[1], grow[1], image.height))]
+    x1, y1 = [min(max(int(round(v * m)) + g, 0), lim) for v, g, lim in ((box[2], grow[2], image.width),
+                                                                         (box[3], grow[3], image.height))]
+    return image.crop((x0, y0, max(x1, x0 + 1), max(y1, y0 + 1))), (x0, y0)
+
+
 def model_crop(pdf, number, page, size, box):
     """The 448 x 448 crop the table model is given: the page at a height of 1024 pixels, the box
     cut out with the engine's rounding and resampled with its bilinear filter."""
-    image = render(pdf, number, page, height=1024)
-    m = 1024.0 / size[1]
-    x0, y0 = [min(max(int(round(v * m)), 0), lim) for v, lim in ((box[0], image.width), (box[1], 1024))]
-    x1, y1 = [min(max(int(round(v * m)), 0), lim) for v, lim in ((box[2], image.width), (box[3], 1024))]
-    crop = image.crop((x0, y0, max(x1, x0 + 1), max(y1, y0 + 1)))
-    return Image.fromarray(synth.resample448(crop))
+    return Image.fromarray(synth.resample448(page_crop(pdf, number, page, size, box)[0]))
 
 
 # ----------------------------------------------------------------------------------------------

@@ -2,12 +2,17 @@
 
     /usr/bin/python3 -m unittest tables.test_tables
 """
+import os
+import sys
 import unittest
 
 import numpy as np
 
 from tables import label as L
 from tables import teds
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import realtables  # noqa: E402  (imports label and synth as the training script does)
 
 
 def word(l, t, r, b, text):
@@ -66,6 +71,56 @@ class LabelledTable(unittest.TestCase):
         for name, words, rules, expected in cases:
             with self.subTest(name):
                 self.assertEqual(L.snapped(form, words, rules)["cols"], expected)
+
+
+class RealTableTargets(unittest.TestCase):
+    """A labelled table becomes the targets of a generated one: the page at 10 pixels per point,
+    the 90 x 30 point table resampled to 448 x 448."""
+
+    def setUp(self):
+        self.table = dict(L.labelled(L.parse_form(FORM), WORDS), box=[0, 0, 90, 30], row_separators=[10, 20],
+                          col_separators=[30, 60], table="doc.p001.t1", document="doc", split="train",
+                          checked_by="second")
+        self.g, xs, ys, blocks = realtables.grid(self.table, WORDS, 10, (0, 0))
+        self.rows, self.cols, self.maps = realtables.synth.targets(self.g, xs, ys, blocks, (900, 300))
+
+    def test_grid_reads_back_the_labelled_tokens(self):
+        self.assertEqual(self.g.otsl(), self.table["otsl"])
+
+    def test_separator_profiles_lie_outside_each_row_and_column_text(self):
+        def row(y):  # page points to the profile's pixel
+            return self.rows[int(y * 448 / 30)]
+
+        def col(x):
+            return self.cols[int(x * 448 / 90)]
+        cases = [("row 0 text", row(5), 0), ("between rows 0 and 1", row(10), 1), ("row 2 text", row(25), 0),
+                 ("above the first row", row(0.5), 1), ("column 0 text", col(10), 0),
+                 ("between columns 0 and 1", col(25), 1),
+                 ("column 1, text only in a span: its band less two pixels", col(45), 0),
+                 ("column 2 text", col(70), 0), ("right of the text", col(85), 1)]
+        for name, value, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(value, expected)
+
+    def test_span_and_kind_maps_cover_the_labelled_cells(self):
+        def at(name, x, y):  # page points to the 112 x 112 map
+            return self.maps[realtables.synth.MAPS.index(name), int(y * 112 / 30), int(x * 112 / 90)]
+        cases = [("header span across the column separator", "hspan", 60, 5, 1), ("header", "ched", 45, 5, 1),
+                 ("no span in the body", "hspan", 60, 25, 0), ("section row across the table", "srow", 45, 15, 1),
+                 ("row header", "rhed", 10, 25, 1), ("empty corner", "empty", 10, 5, 1),
+                 ("empty body cell", "empty", 45, 25, 1), ("filled cell", "empty", 70, 25, 0)]
+        for name, label, x, y, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(at(label, x, y), expected)
+
+    def test_only_checked_training_tables_are_trained_on(self):
+        splits = {"doc": "train"}
+        realtables.refuse_unless_training(self.table, splits)
+        for name, table, manifest in [("test document", self.table, {"doc": "test"}),
+                                      ("label file of another split", dict(self.table, split="calibration"), splits),
+                                      ("not checked", dict(self.table, checked_by=None), splits)]:
+            with self.subTest(name), self.assertRaises(realtables.NotForTraining):
+                realtables.refuse_unless_training(table, manifest)
 
 
 class TreeEditSimilarity(unittest.TestCase):

@@ -2,7 +2,7 @@
 
     OPENBLAS_NUM_THREADS=1 OMP_WAIT_POLICY=PASSIVE /usr/bin/python3 tools/modelkit/tables/train.py \\
         --out RUN_DIR --steps 6000 [--minutes 60] [--threads 4] [--workers 3] [--batch 16] \\
-        [--init WEIGHTS --lr 5e-4 --warmup 50] [--start SEED] [--header-share SHARE]
+        [--init WEIGHTS --lr 5e-4 --warmup 50] [--start SEED] [--header-share SHARE] [--real-share SHARE]
 
 Tables are generated on the fly by worker processes (looks.sample, plain and new looks mixed;
 seeds below 10,000,000; evaluation uses seeds from 10,000,000 up). RUN_DIR/last.pt (weights,
@@ -16,10 +16,15 @@ model.pt, whose network is its "net" module) with a new optimiser and schedule; 
 that already has RUN_DIR/last.pt resumes from that instead. --start moves the run's first seed
 (a fine-tune then sees tables the earlier runs did not; give a resumed run the same value), and
 --header-share sets the share of statements in the mix (looks.HEADER_SHARE by default).
+
+--real-share mixes in the checked real tables of the training split (tables/labels, read by
+realtables.py when the run starts or resumes): that share of the seeds draws one of them, its
+page's crop grown by a few pixels and a share of them scanned, with the targets of its labels.
 """
 import argparse
 import math
 import os
+import random
 import sys
 import time
 
@@ -31,19 +36,25 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(1, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import looks  # noqa: E402
 import model as M  # noqa: E402
+import realtables  # noqa: E402
 from average import network as initial_weights  # noqa: E402
 
 
 class Tables(torch.utils.data.IterableDataset):
-    def __init__(self, start):
+    def __init__(self, start, real=(), real_share=0.0):
         self.start = start
+        self.real, self.real_share = list(real), real_share
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
         wid, n = (info.id, info.num_workers) if info else (0, 1)
         seed = self.start + wid
         while True:
-            image, (row_sep, col_sep, maps), _ = looks.sample(seed)
+            rng = random.Random(seed ^ 0x7E7E7E7E)
+            if self.real and rng.random() < self.real_share:
+                image, (row_sep, col_sep, maps) = realtables.training_sample(rng.choice(self.real), rng)
+            else:
+                image, (row_sep, col_sep, maps), _ = looks.sample(seed)
             seed += n
             yield image, row_sep, col_sep, maps
 
@@ -84,6 +95,7 @@ def main():
     ap.add_argument("--save-every", type=int, default=50)
     ap.add_argument("--start", type=int, default=0, help="first seed of the run's tables")
     ap.add_argument("--header-share", type=float, default=looks.HEADER_SHARE, help="share of statements")
+    ap.add_argument("--real-share", type=float, default=0.0, help="share of checked real training tables")
     args = ap.parse_args()
     if not 0 <= args.start < 10_000_000:
         ap.error("--start must lie below the evaluation seeds (10,000,000)")
@@ -103,7 +115,10 @@ def main():
     elif args.init:
         net.load_state_dict(initial_weights(args.init))
         print(f"starting from {args.init}", flush=True)
-    loader = torch.utils.data.DataLoader(Tables(args.start + seen), batch_size=args.batch, num_workers=args.workers,
+    real = realtables.training_tables() if args.real_share > 0 else []
+    if args.real_share > 0:
+        print(f"{len(real)} real training tables of {len({t['document'] for t, *_ in real})} documents", flush=True)
+    loader = torch.utils.data.DataLoader(Tables(args.start + seen, real, args.real_share), batch_size=args.batch, num_workers=args.workers,
                                          collate_fn=collate, prefetch_factor=4)
 
     def save():
