@@ -51,11 +51,6 @@ bool containsWordScalar(std::string_view text) {
     return false;
 }
 
-bool isUnmappedGlyph(UChar32 scalar) {
-    if (scalar == 0xFFFD || u_charType(scalar) == U_PRIVATE_USE_CHAR) return true;
-    return u_charType(scalar) == U_CONTROL_CHAR && scalar != '\t' && scalar != '\n' && scalar != '\r';
-}
-
 std::vector<std::string> wordTokens(std::string_view text) {
     std::vector<std::string> tokens;
     std::size_t runStart = 0;

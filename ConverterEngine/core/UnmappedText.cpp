@@ -8,7 +8,11 @@
 namespace ce {
 
 bool isUnmapped(UChar32 scalar) {
-    return scalar == 0xFFFD || u_charType(scalar) == U_PRIVATE_USE_CHAR;
+    return scalar == 0xFFFD || u_charType(scalar) == U_PRIVATE_USE_CHAR || isStrayControl(scalar);
+}
+
+bool isStrayControl(UChar32 scalar) {
+    return u_charType(scalar) == U_CONTROL_CHAR && scalar != '\t' && scalar != '\n' && scalar != '\r';
 }
 
 bool holdsOnlyUnmapped(std::string_view text) {

@@ -15,6 +15,7 @@
 #include <unicode/utf16.h>
 
 #include "core/Log.h"
+#include "core/UnmappedText.h"
 #include "input/BidiOrder.h"
 #include "input/LineCuts.h"
 #include "platform/BudgetedDevice.h"
@@ -240,9 +241,11 @@ private:
     }
 
     // `position` is the glyph's origin along the line's direction, `size` its font size.
+    // A code that is no Unicode scalar, or a control character (some fonts map a
+    // ligature or a quote to one), stands for a glyph without a character: U+FFFD.
     void addCharacter(int c, const fz_quad& quad, double position, double size) {
         const bool scalar = c >= 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        const char32_t code = scalar ? static_cast<char32_t>(c) : U'\uFFFD';
+        const char32_t code = scalar && !isStrayControl(c) ? static_cast<char32_t>(c) : U'\uFFFD';
         const PageTextView::Rect box = boxOf(quad);
         const auto [low, high] = extentAlong(quad, direction_);
         const LineCuts::Glyph extent{!u_isUWhiteSpace(static_cast<UChar32>(code)), low, high, size,

@@ -59,6 +59,7 @@ TEST(ConverterDecisions, LayerMostlyOfUnmappedCharactersWeighsNothing) {
     EXPECT_EQ(Converter::layerCharacterCount(lines({"\uFFFD$\uFFFDQ"})), 4);
     EXPECT_EQ(Converter::layerCharacterCount(lines({"\uFFFD$\uFFFDQ\uFFFD"})), 0);
     EXPECT_EQ(Converter::layerCharacterCount(lines({"\uE041\uE06E \uE06E\uE075", "al"})), 0);
+    EXPECT_EQ(Converter::layerCharacterCount(lines({"\x1C$\x7FQ\u0085"})), 0);
 }
 
 TEST(ConverterDecisions, DeskewOnlyWithinTheLimits) {

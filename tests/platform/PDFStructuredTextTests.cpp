@@ -120,6 +120,27 @@ TEST(PDFStructuredText, LettersOfOneGlyphShareItsBoxAndDrawing) {
     }
 }
 
+// Helvetica whose map gives the "fi" glyph (0xAE) as U+001C, as a real TeX manual's
+// font does, and two more glyphs as U+007F and U+0085: control characters are no
+// text, and each reads as U+FFFD, a glyph without a character, in its place.
+TEST(PDFStructuredText, GlyphsMappedToControlCharactersReadAsUnmapped) {
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "3 beginbfchar <AE> <001C> <AF> <007F> <B0> <0085> endbfchar 1 beginbfrange <20> <7E> <0020> endbfrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const TestPage page{.mediaBox = "0 0 300 300",
+                        .content = "BT /F1 14 Tf 60 250 Td (Con\\256gure \\257x \\260) Tj ET",
+                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
+                                     std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >> >>"};
+    ScratchFolder folder;
+    const auto document = PDFDocument::open(
+        folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
+    EXPECT_EQ(PDFStructuredText::read(*document->page(0)).text, u"Con\uFFFDgure \uFFFDx \uFFFD\n");
+}
+
 TEST(PDFStructuredText, PageWithoutTextGivesAnEmptyView) {
     const PageTextView view = viewOf(TestPage{.content = "0 0 0 rg 0 0 20 20 re f"});
     EXPECT_TRUE(view.text.empty());

@@ -5,7 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
-#include "core/StringUtils.h"
+#include "core/UnmappedText.h"
 #include "core/Utf8.h"
 #include "core/Whitespace.h"
 #include "models/corrections/DetectionText.h"
@@ -44,7 +44,7 @@ double unmappedShare(const std::vector<const TextCell*>& lines) {
             const UChar32 c = nextScalar(line->text, i);
             if (isWhitespace(c)) continue;
             ++visible;
-            if (isUnmappedGlyph(c)) ++unmapped;
+            if (isUnmapped(c)) ++unmapped;
         }
     }
     return visible > 0 ? static_cast<double>(unmapped) / visible : 0;
