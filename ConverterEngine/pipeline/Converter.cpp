@@ -60,9 +60,9 @@ void Converter::recordTiming(std::map<std::string, double>& timings, const std::
     timings[key] += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-TableStructure Converter::correctedTable(TableStructure table, bool recognised) {
-    table = TableHeaders::marked(std::move(table));
-    return recognised ? RuleMarks::withCellsStripped(std::move(table)) : table;
+TableStructure Converter::correctedTable(TableStructure table, bool recognised, const CorrectionNames& skipped) {
+    if (!skipped.contains("TableHeaders")) table = TableHeaders::marked(std::move(table));
+    return recognised && !skipped.contains("RuleMarks") ? RuleMarks::withCellsStripped(std::move(table)) : table;
 }
 
 int Converter::layerCharacterCount(const std::vector<TextCell>& lines) {
@@ -100,16 +100,17 @@ std::vector<Cluster> Converter::runLayout(const PageSource& page, const std::vec
     const RGBImage image = page.render(1.0);
     const std::vector<Cluster> detected = models_->withLayoutDetector(
         [&](LayoutDetector& detector) { return detector.detect(image, page.width(), page.height()); });
-    return layoutClusters(detected, lines, page.width(), page.height(), place);
+    return layoutClusters(detected, lines, page.width(), page.height(), place, options_.skippedCorrections);
 }
 
 std::vector<Cluster> Converter::layoutClusters(const std::vector<Cluster>& detected, const std::vector<TextCell>& lines,
-                                               double pageWidth, double pageHeight, const DocumentPlace& place) {
+                                               double pageWidth, double pageHeight, const DocumentPlace& place,
+                                               const CorrectionNames& skipped) {
     LayoutPostprocessor post;
     post.pageWidth = pageWidth;
     post.pageHeight = pageHeight;
     post.cells = lines;
-    post.clusters = ModelCorrections::corrected(detected, lines, {pageWidth, pageHeight, place});
+    post.clusters = ModelCorrections::corrected(detected, lines, {pageWidth, pageHeight, place}, {skipped});
     return PageAssembler::mergeBoxArt(post.process().clusters);
 }
 
@@ -269,7 +270,7 @@ TableStep recogniseTables(const PageSource& page, const ChosenText& chosen, cons
                     return former.predict(*step.render, step.scale, width, height, cluster->bbox, cluster->id, tokens,
                                           recover);
                 }),
-                chosen.usedOCR);
+                chosen.usedOCR, options.skippedCorrections);
         } catch (const TableFormerError& e) {
             Log::error(Log::Category::engine, {"table left without structure: ", std::string(e.what())});
         } catch (const OTSL::ConversionError& e) {

@@ -55,15 +55,16 @@ public:
     std::vector<Cluster> runLayout(const PageSource& page, const std::vector<TextCell>& lines,
                                    const DocumentPlace& place = {}) const;
     // The layout step after detection: the detections corrected by the page's lines
-    // (ModelCorrections, in its order), post-processing with the page's lines, box-art
-    // merge.
+    // (ModelCorrections, in its order, without the `skipped` ones), post-processing with
+    // the page's lines, box-art merge.
     static std::vector<Cluster> layoutClusters(const std::vector<Cluster>& detected, const std::vector<TextCell>& lines,
-                                               double pageWidth, double pageHeight, const DocumentPlace& place = {});
+                                               double pageWidth, double pageHeight, const DocumentPlace& place = {},
+                                               const CorrectionNames& skipped = {});
 
     // A table's structure as the table step keeps it: the header rows the table model
-    // misses marked, and on a recognised page the characters read from its drawn rules
-    // taken off its cells' texts.
-    static TableStructure correctedTable(TableStructure table, bool recognised);
+    // misses marked (TableHeaders), and on a recognised page the characters read from its
+    // drawn rules taken off its cells' texts (RuleMarks), each unless `skipped` names it.
+    static TableStructure correctedTable(TableStructure table, bool recognised, const CorrectionNames& skipped = {});
 
     // Adds the seconds since `start` to the key's entry.
     static void recordTiming(std::map<std::string, double>& timings, const std::string& key,

@@ -209,6 +209,8 @@ TEST(ConverterDecisions, RuleMarksComeOffRecognisedCellTextOnly) {
     };
     EXPECT_EQ(texts(Converter::correctedTable(table, false)), (std::vector<std::string>{"|07/01/2015", "7,723,293]"}));
     EXPECT_EQ(texts(Converter::correctedTable(table, true)), (std::vector<std::string>{"07/01/2015", "7,723,293"}));
+    EXPECT_EQ(texts(Converter::correctedTable(table, true, {"RuleMarks"})),
+              (std::vector<std::string>{"|07/01/2015", "7,723,293]"}));
 }
 
 // A picture detected over the page's text-layer line is that text, not a figure: the

@@ -188,7 +188,7 @@ TEST(DocumentConvert, NamesArePrintedWithControlCharactersEscaped) {
     EXPECT_EQ(run.output.find('\a'), std::string::npos) << run.output;
 }
 
-TEST(DocumentConvert, BadNumbersAreRefusedWithTheUsage) {
+TEST(DocumentConvert, BadValuesAreRefusedWithTheUsage) {
     const ScratchFolder folder;
     const auto text = folder.write("text.pdf", textPDF("Some words"));
     struct Case {
@@ -201,6 +201,8 @@ TEST(DocumentConvert, BadNumbersAreRefusedWithTheUsage) {
                           Case{"pages with sign", "--pages +1-2", 2}, Case{"documents zero", "--documents 0", 2},
                           Case{"documents negative", "--documents -1", 2}, Case{"documents word", "--documents abc", 2},
                           Case{"documents trailing", "--documents 2x", 2},
+                          Case{"unknown correction", "--without-correction LoseLines", 2},
+                          Case{"known correction", "--without-correction LooseLines", 0},
                           Case{"good numbers", "--documents 3 --pages 1-2147483647", 0}}) {
         SCOPED_TRACE(c.name);
         const DriverRun run = convert(std::string(c.arguments) + " --out " + quoted(folder.path() / "out") + " " + quoted(text));

@@ -1,11 +1,12 @@
 // document-convert: converts files and folders with the real engine and writes the
 // outputs the way export does; prints per-step timings and pages per second, split
 // into text-layer pages and recognised pages. A developer tool for trying the engine
-// and for benchmarks.
+// and for benchmarks; --without-correction NAME (repeatable) converts without that
+// correction of the models' output, for measuring what it mends.
 //
 //   document-convert [--format markdown|docx|csv] [--language auto|en|es] [--out DIR]
 //                    [--models DIR] [--documents N] [--pages FIRST-LAST] [--force-ocr]
-//                    [--no-pictures] FILE|FOLDER...
+//                    [--no-pictures] [--without-correction NAME]... FILE|FOLDER...
 //
 // Documents of the same base name are named apart as export does (OutputPlan.h), files
 // found in folders keep their sub-folders. A path that cannot be read (also a folder or
@@ -35,6 +36,7 @@
 #include "core/ErrorDescription.h"
 #include "models/ModelLocation.h"
 #include "models/ModelSet.h"
+#include "models/corrections/ModelCorrections.h"
 #include "output/ResultExport.h"
 #include "pipeline/DocumentConverter.h"
 #include "pipeline/PlatformServices.h"
@@ -60,7 +62,7 @@ struct Arguments {
                  "document-convert: %s\n"
                  "usage: document-convert [--format markdown|docx|csv] [--language auto|en|es] [--out DIR]\n"
                  "                        [--models DIR] [--documents N] [--pages FIRST-LAST] [--force-ocr]\n"
-                 "                        [--no-pictures] FILE|FOLDER...\n",
+                 "                        [--no-pictures] [--without-correction NAME]... FILE|FOLDER...\n",
                  problem);
     std::exit(2);
 }
@@ -75,6 +77,7 @@ std::optional<int> positiveNumber(std::string_view text) {
 
 Arguments parse(int argc, char** argv) {
     Arguments a;
+    std::vector<std::string> withoutCorrections;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -110,6 +113,8 @@ Arguments parse(int argc, char** argv) {
             a.options.forceOCR = true;
         } else if (arg == "--no-pictures") {
             a.options.extractImages = false;
+        } else if (arg == "--without-correction") {
+            withoutCorrections.push_back(value());
         } else if (!arg.empty() && arg[0] == '-') {
             usage(("unknown option " + arg).c_str());
         } else {
@@ -117,6 +122,11 @@ Arguments parse(int argc, char** argv) {
         }
     }
     if (a.inputs.empty()) usage("no input files");
+    try {
+        a.options.pipeline.skippedCorrections = ModelCorrections::checkedNames(withoutCorrections);
+    } catch (const ModelCorrections::UnknownCorrection& error) {
+        usage(error.what());
+    }
     return a;
 }
 

@@ -8,10 +8,12 @@
 // and its cells with their texts. --render writes the page as the
 // layout model is given it (one pixel per point, before the scaling to the model's
 // input), so that the model kit's Python evaluation can be run on the same pixels
-// (`layout.evaluate --draw`). A developer tool for following a table from the page to
-// the CSV.
+// (`layout.evaluate --draw`). --without-correction NAME (repeatable) leaves that
+// correction out, as document-convert does. A developer tool for following a table from
+// the page to the CSV.
 //
-//   layout-trace [--models DIR] [--page N] [--render FILE.png] [--ocr] PDF|IMAGE
+//   layout-trace [--models DIR] [--page N] [--render FILE.png] [--ocr] [--without-correction NAME]...
+//                PDF|IMAGE
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -52,13 +54,14 @@ struct Arguments {
     int page = 1;
     std::optional<fs::path> render;
     bool ocr = false;
+    CorrectionNames skipped;
     fs::path pdf;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "layout-trace: %s\nusage: layout-trace [--models DIR] [--page N] [--render FILE.png] [--ocr] "
-                 "PDF|IMAGE\n",
+                 "[--without-correction NAME]... PDF|IMAGE\n",
                  problem);
     std::exit(2);
 }
@@ -66,6 +69,7 @@ struct Arguments {
 Arguments parse(int argc, char** argv) {
     Arguments a;
     bool havePDF = false;
+    std::vector<std::string> withoutCorrections;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -73,6 +77,7 @@ Arguments parse(int argc, char** argv) {
         else if (arg == "--page" && hasValue) a.page = std::atoi(argv[++i]);
         else if (arg == "--render" && hasValue) a.render = fs::path(argv[++i]);
         else if (arg == "--ocr") a.ocr = true;
+        else if (arg == "--without-correction" && hasValue) withoutCorrections.emplace_back(argv[++i]);
         else if (!arg.starts_with("--") && !havePDF) {
             a.pdf = arg;
             havePDF = true;
@@ -80,6 +85,11 @@ Arguments parse(int argc, char** argv) {
     }
     if (!havePDF) usage("no PDF or image given");
     if (a.page < 1) usage("pages count from 1");
+    try {
+        a.skipped = ModelCorrections::checkedNames(withoutCorrections);
+    } catch (const ModelCorrections::UnknownCorrection& error) {
+        usage(error.what());
+    }
     return a;
 }
 
@@ -187,6 +197,7 @@ int main(int argc, char** argv) {
         const PageLines pageLines(text.lines);
         std::vector<Cluster> detections = detected;
         for (const ModelCorrections::Correction& correction : ModelCorrections::layoutCorrections) {
+            if (args.skipped.contains(correction.name)) continue;
             std::vector<Cluster> next = correction.apply(detections, pageLines, correctedPage);
             if (next == detections) continue;
             detections = std::move(next);
@@ -194,7 +205,7 @@ int main(int argc, char** argv) {
             for (const Cluster& cluster : detections) printCluster(cluster, 1);
         }
         const std::vector<Cluster> clusters =
-            Converter::layoutClusters(detected, text.lines, width, height, correctedPage.place);
+            Converter::layoutClusters(detected, text.lines, width, height, correctedPage.place, args.skipped);
         std::printf("clusters after post-processing:\n");
         for (const Cluster& cluster : clusters) printCluster(cluster, 1);
 
@@ -211,7 +222,7 @@ int main(int argc, char** argv) {
             try {
                 printTable(Converter::correctedTable(models.withTableFormer([&](const TableFormer& former) {
                     return former.predict(*tableRender, scale, width, height, cluster.bbox, cluster.id, tokens, nullptr);
-                }), traced.recognised));
+                }), traced.recognised, args.skipped));
             } catch (const TableFormerError& error) {
                 std::printf("  no structure: %s\n", error.what());
             } catch (const OTSL::ConversionError& error) {

@@ -10,14 +10,20 @@
 // each grid after the table step (Converter::correctedTable): TableHeaders marks the
 // header row of years the table model misses, and RuleMarks strips the characters that
 // recognition reads from a table's drawn rules off recognised cells' texts.
+//
+// Options name corrections to leave out, so that what each one still mends can be
+// measured on real documents (document-convert and layout-trace --without-correction).
 #pragma once
 
 #include <array>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/Cluster.h"
+#include "core/ConverterOptions.h"
 #include "core/DocumentPlace.h"
 #include "core/TextCell.h"
 #include "models/corrections/ChartLabels.h"
@@ -91,8 +97,32 @@ inline constexpr std::array<Correction, 15> layoutCorrections{{
      [](Detections d, const PageLines& l, const Page&) { return LooseLines::grouped(std::move(d), l); }},
 }};
 
-// The detections with every correction of the list applied in turn, all reading the
-// facts of the page's lines worked out once.
-Detections corrected(Detections detections, const std::vector<TextCell>& lines, const Page& page);
+// The corrections of the table step's output, in the order Converter::correctedTable
+// applies them.
+inline constexpr std::array<std::string_view, 2> tableCorrections{"TableHeaders", "RuleMarks"};
+
+// The names of every correction, the layout model's in their order, then the table step's.
+std::vector<std::string_view> allNames();
+
+struct Options {
+    CorrectionNames skipped;  // names of corrections not applied
+
+    bool applies(std::string_view name) const { return !skipped.contains(name); }
+};
+
+// A name given for a correction that names none; its text lists the names there are.
+class UnknownCorrection : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The names given, each checked against allNames(); throws UnknownCorrection for the first
+// that names no correction.
+CorrectionNames checkedNames(const std::vector<std::string>& names);
+
+// The detections with every correction of the list that the options do not skip applied
+// in turn, all reading the facts of the page's lines worked out once.
+Detections corrected(Detections detections, const std::vector<TextCell>& lines, const Page& page,
+                     const Options& options = {});
 
 }  // namespace ce::ModelCorrections
