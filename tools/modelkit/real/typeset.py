@@ -1010,17 +1010,25 @@ PLAN = [("invoice", "en", "chromium", 1), ("invoice", "es", "chromium", 1), ("in
         ("filledform", "en", "chromium", 1), ("salesreport", "en", "chromium", 1), ("filledform", "es", "libreoffice", 1),
         ("salesreport", "es", "libreoffice", 1), ("filledform", "en", "libreoffice", 1), ("salesreport", "en", "libreoffice", 1),
         ("filledform", "es", "chromium", 1), ("salesreport", "es", "chromium", 1)]
+# Documents typeset later to add training tables: all in train, seeded from 4900 on, so that the
+# plan's documents keep their seeds, splits and pages.
+TRAIN_PLAN = [("report", "en", "chromium", 2), ("report", "es", "libreoffice", 1), ("report", "en", "pandoc", 1),
+              ("statement", "en", "libreoffice", 1), ("statement", "es", "chromium", 1),
+              ("salesreport", "en", "libreoffice", 1), ("salesreport", "es", "chromium", 1),
+              ("pricelist", "en", "chromium", 1), ("timesheet", "en", "libreoffice", 1), ("dashboard", "en", "chromium", 1)]
 SPLIT_EVERY = {"test": 4, "calibration": 11}   # every 4th document is test, every 11th (not test) calibration
 MAX_PAGES = 3   # the first pages that carry more than a few lines
 
 
 def plan_entries():
     entries, counts = [], {}
-    for i, (kind, lang, engine, columns) in enumerate(PLAN):
+    later = [(4900 + j, "train", plan) for j, plan in enumerate(TRAIN_PLAN)]
+    planned = [(4800 + i, "test" if i % SPLIT_EVERY["test"] == 1 else
+                ("calibration" if i % SPLIT_EVERY["calibration"] == 7 else "train"), plan) for i, plan in enumerate(PLAN)]
+    for seed, split, (kind, lang, engine, columns) in planned + later:
         counts[(kind, lang)] = counts.get((kind, lang), 0) + 1
-        split = "test" if i % SPLIT_EVERY["test"] == 1 else ("calibration" if i % SPLIT_EVERY["calibration"] == 7 else "train")
         entry = {"id": f"typeset.{kind}-{lang}-{counts[(kind, lang)]}", "source": "typeset", "script": SCRIPT,
-                 "document": kind, "lang": lang, "engine": engine, "seed": 4800 + i, "kind": KINDS[kind][1] if lang == "en"
+                 "document": kind, "lang": lang, "engine": engine, "seed": seed, "kind": KINDS[kind][1] if lang == "en"
                  else "spanish", "split": split}
         if columns != 1:
             entry["columns"] = columns
