@@ -18,6 +18,7 @@
 #include "models/ModelSet.h"
 #include "models/OTSL.h"
 #include "models/TableFormer.h"
+#include "models/TableTiles.h"
 #include "models/corrections/ModelCorrections.h"
 #include "models/corrections/RuleMarks.h"
 #include "models/corrections/TableHeaders.h"
@@ -235,9 +236,9 @@ struct TableStep {
     double scale = 0;
 };
 
-// The table step: every table-like region's grid from one render of the page, with the
-// header rows the table model misses marked. A table whose structure cannot be read
-// stays without one; other failures fail the page.
+// The table step: every table-like region's grid from one render of the page (a tall one
+// read in bands, TableTiles.h), with the header rows the table model misses marked. A
+// table whose structure cannot be read stays without one; other failures fail the page.
 TableStep recogniseTables(const PageSource& page, const ChosenText& chosen, const std::vector<Cluster>& clusters,
                           const std::vector<std::string>& ocrLanguages, const Converter::IsCancelled& isCancelled,
                           ModelSet& models, const Converter::Options& options, Timings& timings) {
@@ -265,12 +266,14 @@ TableStep recogniseTables(const PageSource& page, const ChosenText& chosen, cons
             };
         }
         try {
-            step.tables[cluster->id] = Converter::correctedTable(
-                models.withTableFormer([&](const TableFormer& former) {
-                    return former.predict(*step.render, step.scale, width, height, cluster->bbox, cluster->id, tokens,
+            const auto readBand = [&](const BBox& band, const std::vector<TextCell>& bandTokens) {
+                return models.withTableFormer([&](const TableFormer& former) {
+                    return former.predict(*step.render, step.scale, width, height, band, cluster->id, bandTokens,
                                           recover);
-                }),
-                chosen.usedOCR, options.skippedCorrections);
+                });
+            };
+            step.tables[cluster->id] = Converter::correctedTable(TableTiles::read(cluster->bbox, tokens, readBand),
+                                                                 chosen.usedOCR, options.skippedCorrections);
         } catch (const TableFormerError& e) {
             Log::error(Log::Category::engine, {"table left without structure: ", std::string(e.what())});
         } catch (const OTSL::ConversionError& e) {

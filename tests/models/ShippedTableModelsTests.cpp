@@ -5,16 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "ModelTestSupport.h"
+#include "TableFixture.h"
 #include "models/OTSL.h"
 #include "models/TableFormer.h"
 #include "models/TableModels.h"
 #include "pipeline/PlatformServices.h"
-#include "platform/ImageFile.h"
 
 using namespace ce;
 
@@ -147,34 +146,18 @@ TEST_F(ShippedTableModelsTest, OneRunOfEachPartGivesTheDeclaredSizes) {
 // every text must land in its own cell, and every cell box must lie in the table (the
 // head's boxes are relative to the crop).
 TEST_F(ShippedTableModelsTest, ReadsAGeneratedTableIntoItsGrid) {
-    const std::filesystem::path folder = std::filesystem::path(CE_TEST_FIXTURES) / "tables";
-    std::ifstream file(folder / "synthetic-table.json");
-    ASSERT_TRUE(file) << "fixture missing";
-    const nlohmann::json fixture = nlohmann::json::parse(file);
-    const RGBImage page = ImageFile::decode(folder / "synthetic-table.png", 0, 0);
-
-    std::vector<TextCell> tokens;
-    for (const auto& cell : fixture["textCells"]) {
-        TextCell token;
-        token.index = static_cast<int>(tokens.size());
-        token.text = cell["text"].get<std::string>();
-        token.bbox = BBox{cell["l"].get<double>(), cell["t"].get<double>(), cell["r"].get<double>(), cell["b"].get<double>()};
-        tokens.push_back(token);
-    }
-    const auto& t = fixture["table"];
-    const BBox table{t["l"].get<double>(), t["t"].get<double>(), t["r"].get<double>(), t["b"].get<double>()};
-
+    const ce::testing::TableFixture fixture = ce::testing::loadTableFixture("synthetic-table");
+    const BBox& table = fixture.table;
     const TableFormer former(models);
-    const TableStructure structure = former.predict(page, fixture["renderScale"].get<double>(),
-                                                    fixture["pageWidth"].get<double>(),
-                                                    fixture["pageHeight"].get<double>(), table, 7, tokens, nullptr);
+    const TableStructure structure = former.predict(fixture.page, fixture.renderScale, fixture.pageWidth,
+                                                    fixture.pageHeight, table, 7, fixture.tokens, nullptr);
     EXPECT_EQ(structure.clusterID, 7);
     ASSERT_FALSE(structure.otsl.empty());
     EXPECT_EQ(structure.otsl.back(), "nl") << "the decoder did not end the table";
     EXPECT_TRUE(OTSL::isRectangular(structure.otsl));
-    EXPECT_EQ(structure.numRows, fixture["rows"].get<int>());
-    EXPECT_EQ(structure.numCols, fixture["cols"].get<int>());
-    for (const auto& expected : fixture["expected"]) {
+    EXPECT_EQ(structure.numRows, fixture.json["rows"].get<int>());
+    EXPECT_EQ(structure.numCols, fixture.json["cols"].get<int>());
+    for (const auto& expected : fixture.json["expected"]) {
         const std::string text = expected["text"].get<std::string>();
         const auto at = std::find_if(structure.cells.begin(), structure.cells.end(), [&](const TableCellItem& c) {
             return c.startRow == expected["row"].get<int>() && c.startCol == expected["col"].get<int>();
