@@ -1015,7 +1015,9 @@ PLAN = [("invoice", "en", "chromium", 1), ("invoice", "es", "chromium", 1), ("in
 TRAIN_PLAN = [("report", "en", "chromium", 2), ("report", "es", "libreoffice", 1), ("report", "en", "pandoc", 1),
               ("statement", "en", "libreoffice", 1), ("statement", "es", "chromium", 1),
               ("salesreport", "en", "libreoffice", 1), ("salesreport", "es", "chromium", 1),
-              ("pricelist", "en", "chromium", 1), ("timesheet", "en", "libreoffice", 1), ("dashboard", "en", "chromium", 1)]
+              ("pricelist", "en", "chromium", 1), ("timesheet", "en", "libreoffice", 1), ("dashboard", "en", "chromium", 1),
+              ("statement", "en", "chromium", 1), ("invoice", "es", "libreoffice", 1), ("salesreport", "en", "chromium", 1),
+              ("pricelist", "es", "libreoffice", 1)]
 SPLIT_EVERY = {"test": 4, "calibration": 11}   # every 4th document is test, every 11th (not test) calibration
 MAX_PAGES = 3   # the first pages that carry more than a few lines
 
