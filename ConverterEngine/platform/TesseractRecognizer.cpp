@@ -7,6 +7,7 @@
 #include <mutex>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include <leptonica/allheaders.h>
 #include <omp.h>
@@ -175,27 +176,129 @@ constexpr int backgroundReduction = 4;
 constexpr int backgroundWindow = 25;
 constexpr int paperGrey = 240;
 
+// A shaded ground narrower than the background window (the grey header band of a small
+// table, a highlighted row) is found by a second closing 5 pixels wide at a quarter of
+// the page's size (20 on the page: wider than the strokes of body and heading type,
+// narrower than a band of one line of 6-point type with its padding). Where it finds a
+// ground darker than `bandShare` of the wide estimate, yet at least half the paper's
+// grey, running at least a background window along the page and reaching no ground
+// under half the paper's grey within two of its windows, the ground is the background.
+constexpr int bandWindow = 5;
+constexpr double bandShare = 0.9;
+
+// The background of the page in grey at a quarter of its size, estimated by a grey
+// closing `window` pixels wide there, or null when it cannot be.
+PixPtr backgroundMap(Pix* grey, int window) {
+    Pix* map = nullptr;
+    if (pixGetBackgroundGrayMapMorph(grey, nullptr, backgroundReduction, window, &map) != 0) return {};
+    return PixPtr(map);
+}
+
+// For every pixel of the narrow estimate, whether a ground under `dark` lies within
+// `reach` pixels of it, row-major: the count of such pixels over the box around it,
+// read from a table of running sums.
+std::vector<bool> nearDarkGround(Pix* bands, l_uint32 dark, l_int32 reach) {
+    const l_int32 width = pixGetWidth(bands), height = pixGetHeight(bands), wordsPerLine = pixGetWpl(bands);
+    const l_uint32* const data = pixGetData(bands);
+    const auto stride = static_cast<std::size_t>(width) + 1;
+    std::vector<int> sums(stride * (static_cast<std::size_t>(height) + 1), 0);
+    for (l_int32 y = 0; y < height; ++y) {
+        const l_uint32* const line = data + static_cast<std::ptrdiff_t>(y) * wordsPerLine;
+        for (l_int32 x = 0; x < width; ++x)
+            sums[(y + 1) * stride + x + 1] = (GET_DATA_BYTE(line, x) < dark ? 1 : 0) + sums[y * stride + x + 1] +
+                                             sums[(y + 1) * stride + x] - sums[y * stride + x];
+    }
+    std::vector<bool> near(static_cast<std::size_t>(width) * height);
+    for (l_int32 y = 0; y < height; ++y)
+        for (l_int32 x = 0; x < width; ++x) {
+            const std::size_t top = std::max(0, y - reach), bottom = std::min(height, y + reach + 1);
+            const std::size_t left = std::max(0, x - reach), right = std::min(width, x + reach + 1);
+            near[static_cast<std::size_t>(y) * width + x] =
+                sums[bottom * stride + right] - sums[top * stride + right] - sums[bottom * stride + left] +
+                    sums[top * stride + left] > 0;
+        }
+    return near;
+}
+
+// Clears the patches of `shaded` (4-connected; row-major, `width` x `height`) that are
+// no bands: those narrower than the background window (what the narrow closing leaves
+// in heavy type) and those that reach a pixel of `nearDark` (the light type of a dark
+// panel, or a banner that fades from dark to grey).
+void keepBands(std::vector<bool>& shaded, const std::vector<bool>& nearDark, l_int32 width, l_int32 height) {
+    const auto index = [&](l_int32 x, l_int32 y) { return static_cast<std::size_t>(y) * width + x; };
+    std::vector<bool> seen(shaded.size());
+    std::vector<std::pair<l_int32, l_int32>> open, patch;
+    for (l_int32 y = 0; y < height; ++y)
+        for (l_int32 x = 0; x < width; ++x) {
+            if (!shaded[index(x, y)] || seen[index(x, y)]) continue;
+            seen[index(x, y)] = true;
+            open = {{x, y}};
+            patch.clear();
+            l_int32 left = x, right = x;
+            bool byDarkGround = false;
+            while (!open.empty()) {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                patch.emplace_back(px, py);
+                byDarkGround = byDarkGround || nearDark[index(px, py)];
+                left = std::min(left, px);
+                right = std::max(right, px);
+                for (const auto& [nx, ny] : {std::pair{px - 1, py}, std::pair{px + 1, py}, std::pair{px, py - 1},
+                                             std::pair{px, py + 1}}) {
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height || !shaded[index(nx, ny)] ||
+                        seen[index(nx, ny)])
+                        continue;
+                    seen[index(nx, ny)] = true;
+                    open.emplace_back(nx, ny);
+                }
+            }
+            if (byDarkGround || right - left + 1 < backgroundWindow)
+                for (const auto& [px, py] : patch) shaded[index(px, py)] = false;
+        }
+}
+
 // The page with its lighting flattened (see recognize), in grey, or null when it
-// cannot be. Dark panels with light type (a banner, a sidebar, a slide's ground) are not
-// paper in shadow: flattened, their ground would turn paper-white under the light type.
-// Where the background estimate lies under half the page's median background, it is
-// set to that median, so such a panel keeps its contrast.
+// cannot be. A shaded band narrower than the background window is no shadow, yet the
+// wide closing passes over it: left as it is, the band falls under the page's one
+// threshold with its type. Where the narrow closing finds a mid-grey ground clearly
+// darker than the wide estimate, that ground is the background, so the band flattens to
+// paper under its dark type. Short patches and those that reach a dark ground keep the
+// wide estimate: the narrow closing reads heavy type, and the edges of light type on a
+// dark panel, as patches of mid-grey.
+// Dark panels with light type (a banner, a sidebar, a slide's ground) are not paper in
+// shadow: flattened, their ground would turn paper-white under the light type. Where
+// the background estimate lies under half the page's median background, it is set to
+// that median, so such a panel keeps its contrast.
 PixPtr flattenedPage(Pix* page) {
     const PixPtr grey(pixConvertTo8(page, 0));
     if (!grey) return {};
-    Pix* rawMap = nullptr;
-    if (pixGetBackgroundGrayMapMorph(grey.get(), nullptr, backgroundReduction, backgroundWindow, &rawMap) != 0)
-        return {};
-    const PixPtr map(rawMap);
+    const PixPtr map = backgroundMap(grey.get(), backgroundWindow);
+    const PixPtr bands = backgroundMap(grey.get(), bandWindow);
     l_uint32 paper = 0;
-    if (!map || pixGetRankValue(map.get(), 1, 0.5f, &paper) != 0) return {};
+    if (!map || !bands || pixGetRankValue(map.get(), 1, 0.5f, &paper) != 0) return {};
     const l_int32 mapWidth = pixGetWidth(map.get()), mapHeight = pixGetHeight(map.get());
-    const l_int32 wordsPerLine = pixGetWpl(map.get());
+    if (pixGetWidth(bands.get()) != mapWidth || pixGetHeight(bands.get()) != mapHeight) return {};
+    const l_int32 wordsPerLine = pixGetWpl(map.get()), bandWordsPerLine = pixGetWpl(bands.get());
     l_uint32* const data = pixGetData(map.get());
+    const l_uint32* const bandData = pixGetData(bands.get());
+    const auto index = [&](l_int32 x, l_int32 y) { return static_cast<std::size_t>(y) * mapWidth + x; };
+    std::vector<bool> shaded(static_cast<std::size_t>(mapWidth) * mapHeight);
+    for (l_int32 y = 0; y < mapHeight; ++y) {
+        const l_uint32* const line = data + static_cast<std::ptrdiff_t>(y) * wordsPerLine;
+        const l_uint32* const bandLine = bandData + static_cast<std::ptrdiff_t>(y) * bandWordsPerLine;
+        for (l_int32 x = 0; x < mapWidth; ++x) {
+            const l_uint32 band = GET_DATA_BYTE(bandLine, x);
+            shaded[index(x, y)] = band < bandShare * GET_DATA_BYTE(line, x) && 2 * band >= paper;
+        }
+    }
+    keepBands(shaded, nearDarkGround(bands.get(), paper / 2, 2 * bandWindow), mapWidth, mapHeight);
     for (l_int32 y = 0; y < mapHeight; ++y) {
         l_uint32* const line = data + static_cast<std::ptrdiff_t>(y) * wordsPerLine;
-        for (l_int32 x = 0; x < mapWidth; ++x)
+        const l_uint32* const bandLine = bandData + static_cast<std::ptrdiff_t>(y) * bandWordsPerLine;
+        for (l_int32 x = 0; x < mapWidth; ++x) {
+            if (shaded[index(x, y)]) SET_DATA_BYTE(line, x, GET_DATA_BYTE(bandLine, x));
             if (GET_DATA_BYTE(line, x) < paper / 2) SET_DATA_BYTE(line, x, paper);
+        }
     }
     const PixPtr inverse(pixGetInvBackgroundMap(map.get(), paperGrey, 0, 0));
     if (!inverse) return {};

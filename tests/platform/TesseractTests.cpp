@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -241,6 +242,53 @@ TEST(TesseractRecognizer, LightTypeOnADarkPanelIsRead) {
             if (line.text.find_first_not_of(' ') != std::string::npos) read.push_back(line.text);  // not the panel's edge
         EXPECT_EQ(read, texts);
     }
+}
+
+// Small tables whose header rows lie on grey bands no taller than a line with its
+// padding, as reports shade them: narrower than the window that finds the paper's
+// light, each band falls under the page's one threshold with its type unless it is
+// flattened as a ground of its own. Every word of the page is read.
+TEST(TesseractRecognizer, TypeOnShadedHeaderBandsIsRead) {
+    if (!std::filesystem::exists(TesseractLanguages::dataDirectory() / "eng.traineddata"))
+        GTEST_SKIP() << "Tesseract English data (eng.traineddata) is not installed";
+    struct Table {
+        std::uint8_t shade;
+        std::vector<std::vector<std::string>> rows;  // the first on the band
+    };
+    const std::vector<Table> tables = {
+        {170, {{"Country", "Coverage", "Exclusion"}, {"Austria", "100", "5"}, {"Belgium", "96", "7"}}},
+        {140, {{"Surname", "City", "Amount"}, {"Lidstad", "Paul", "60.00"}, {"Seeba", "Saint", "75.00"}}}};
+    constexpr int rowHeight = 36, columnWidth = 260, left = 60;
+    GrayRaster page = GrayRaster::filled(1000, 560, 255);
+    std::vector<std::string> drawn;
+    int top = 50;
+    for (const Table& table : tables) {
+        const int right = left + columnWidth * static_cast<int>(table.rows[0].size());
+        for (int y = top; y < top + rowHeight; ++y)
+            for (int x = left; x < right; ++x) page.pixels[static_cast<std::size_t>(y) * page.width + x] = table.shade;
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            const int rowTop = top + rowHeight * static_cast<int>(r);
+            for (int y = rowTop; y < rowTop + 2; ++y)
+                for (int x = left; x < right; ++x) page.pixels[static_cast<std::size_t>(y) * page.width + x] = 0;
+            for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+                SansFont::draw(page, table.rows[r][c], 22, left + 10 + columnWidth * static_cast<double>(c), rowTop + 27, 0);
+                drawn.push_back(table.rows[r][c]);
+            }
+        }
+        top += rowHeight * static_cast<int>(table.rows.size()) + 100;
+    }
+    TextRecognizer::Request request;
+    request.languages = {"en-US"};
+    request.pixelsPerPoint = 200.0 / 72.0;
+    std::vector<std::string> read;
+    for (const auto& line : TesseractRecognizer::shared().recognize({page.pixels.data(), page.width, page.height, 1}, request))
+        for (const RangeBox& word : line.rangeBoxes) {
+            const std::string text = line.text.substr(word.begin, word.end - word.begin);
+            if (text.find_first_not_of(' ') != std::string::npos) read.push_back(text);  // not a rule
+        }
+    std::sort(drawn.begin(), drawn.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, drawn);
 }
 
 // Slivers and tiny images hold no text and are read as empty pages, not failures;
