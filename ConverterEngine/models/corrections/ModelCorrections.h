@@ -39,6 +39,7 @@
 #include "models/corrections/RunningHeaders.h"
 #include "models/corrections/SidewaysText.h"
 #include "models/corrections/TableBoxes.h"
+#include "models/corrections/TableOverlaps.h"
 #include "models/corrections/TableRows.h"
 #include "models/corrections/TableSplits.h"
 
@@ -63,7 +64,7 @@ struct Correction {
 };
 
 // The corrections in the order they are applied.
-inline constexpr std::array<Correction, 14> layoutCorrections{{
+inline constexpr std::array<Correction, 15> layoutCorrections{{
     {"FigureText", "pictures and formulas that hold the page's own text: prose, a table of text, a title",
      [](Detections d, const PageLines& l, const Page&) { return FigureText::relabelled(std::move(d), l); }},
     {"RecognisedPictureText", "a line of large type on a page image taken for a picture, its words lost",
@@ -90,6 +91,8 @@ inline constexpr std::array<Correction, 14> layoutCorrections{{
      [](Detections d, const PageLines& l, const Page&) { return TableSplits::joined(std::move(d), l); }},
     {"TableRows", "a table's box starting below its header or first rows",
      [](Detections d, const PageLines& l, const Page&) { return TableRows::grown(std::move(d), l); }},
+    {"TableOverlaps", "one table found as two overlapping tables, the lines they share written twice",
+     [](Detections d, const PageLines& l, const Page&) { return TableOverlaps::kept(std::move(d), l); }},
     {"LooseLines", "lines left outside every detection, each of which would become a paragraph of its own",
      [](Detections d, const PageLines& l, const Page&) { return LooseLines::grouped(std::move(d), l); }},
 }};
