@@ -25,6 +25,7 @@ import sys
 
 from .store import MANIFEST, load_manifest, source_file
 from .typeset_formats import make_pdf, to_fodt, to_html, to_markdown
+from .typeset_listings import register, statistics
 
 SCRIPT = "tools/modelkit/real/typeset.py"
 
@@ -966,7 +967,8 @@ def salesreport(rng, w, doc):
 KINDS = {"invoice": (invoice, "form"), "letter": (letter, "form"), "memo": (memo, "form"), "form": (form, "form"),
          "report": (report, "tables"), "statement": (statement, "tables"), "pricelist": (pricelist, "tables"),
          "minutes": (minutes, "form"), "timesheet": (timesheet, "tables"), "dashboard": (dashboard, "tables"),
-         "filledform": (filledform, "form"), "salesreport": (salesreport, "tables")}
+         "filledform": (filledform, "form"), "salesreport": (salesreport, "tables"),
+         "statistics": (statistics, "tables"), "register": (register, "tables")}
 
 
 def build(entry):
@@ -1011,13 +1013,18 @@ PLAN = [("invoice", "en", "chromium", 1), ("invoice", "es", "chromium", 1), ("in
         ("salesreport", "es", "libreoffice", 1), ("filledform", "en", "libreoffice", 1), ("salesreport", "en", "libreoffice", 1),
         ("filledform", "es", "chromium", 1), ("salesreport", "es", "chromium", 1)]
 # Documents typeset later to add training tables: all in train, seeded from 4900 on, so that the
-# plan's documents keep their seeds, splits and pages.
+# plan's documents keep their seeds, splits and pages. From seed 4914 on: statistical tables with tall
+# heads and listings that fill their pages (real.typeset_listings).
 TRAIN_PLAN = [("report", "en", "chromium", 2), ("report", "es", "libreoffice", 1), ("report", "en", "pandoc", 1),
               ("statement", "en", "libreoffice", 1), ("statement", "es", "chromium", 1),
               ("salesreport", "en", "libreoffice", 1), ("salesreport", "es", "chromium", 1),
               ("pricelist", "en", "chromium", 1), ("timesheet", "en", "libreoffice", 1), ("dashboard", "en", "chromium", 1),
               ("statement", "en", "chromium", 1), ("invoice", "es", "libreoffice", 1), ("salesreport", "en", "chromium", 1),
-              ("pricelist", "es", "libreoffice", 1)]
+              ("pricelist", "es", "libreoffice", 1),
+              ("statistics", "en", "chromium", 1), ("register", "en", "libreoffice", 1), ("statistics", "en", "pandoc", 1),
+              ("register", "en", "chromium", 1), ("statistics", "en", "libreoffice", 1), ("register", "en", "pandoc", 1),
+              ("statistics", "en", "chromium", 1), ("register", "en", "libreoffice", 1), ("statistics", "en", "libreoffice", 1),
+              ("register", "en", "chromium", 1), ("statistics", "en", "chromium", 1), ("register", "en", "libreoffice", 1)]
 SPLIT_EVERY = {"test": 4, "calibration": 11}   # every 4th document is test, every 11th (not test) calibration
 MAX_PAGES = 3   # the first pages that carry more than a few lines
 

@@ -9,8 +9,10 @@ A document is a dict: its page ("size" A4 or Letter, "margins" in cm, "font", "b
     heading     level (1, 2), text                     para      text, lead (a bold run-in) or None
     list        items, ordered                         lines     lines (an address, a date), bold first?
     kv          pairs [(key, value)]                   addresses blocks [[line, ...], ...] side by side
-    table       head [[(text, span), ...]], rows [{"cells", "indent", "total", "section"}], align,
-                rule ("grid", "rules", "none", "zebra"), widths, caption, units, notes
+    table       head [[(text, span), ...]], rows [{"cells", "indent", "total", "section", "bar"}], align,
+                rule ("grid", "rules", "none", "zebra"), widths, caption, units, notes, head_bottom
+                (heads set at the foot of their cells), pipe_widths (Markdown gives pandoc the widths); a "bar" row is one cell across the table in the
+                accent colour (a title bar between a listing's groups)
     signature   closing, name, role, scribble (SVG)    fields    rows [[(label, share), ...]], values (filled in)
     checks      question, options [(text, checked)]    rule / pagebreak
     columns     count: the blocks after it are set in that many columns
@@ -181,6 +183,7 @@ def _html_table(b):
         parts.append(f"<div class='units'>{html.escape(b['units'])}</div>")
     align = b["align"]
     parts.append(f"<table class='data {b['rule']}'>")
+    th_extra = ";vertical-align:bottom" if b.get("head_bottom") else ""
     if b.get("widths"):
         total = sum(b["widths"])
         parts.append("<colgroup>" + "".join(f"<col style='width:{100 * w / total:.1f}%'>" for w in b["widths"]) + "</colgroup>")
@@ -190,11 +193,15 @@ def _html_table(b):
         for text, span in row:
             a = "left" if align[col] == "l" else ("center" if span > 1 else "right")
             cls = " class='span'" if span > 1 else ""
-            cells.append(f"<th colspan='{span}'{cls} style='text-align:{a}'>{html.escape(text)}</th>")
+            cells.append(f"<th colspan='{span}'{cls} style='text-align:{a}{th_extra}'>{html.escape(text)}</th>")
             col += span
         parts.append("<tr>" + "".join(cells) + "</tr>")
     parts.append("</thead><tbody>")
     for row in b["rows"]:
+        if row.get("bar"):
+            parts.append(f"<tr><td colspan='{len(align)}' style='background:{b['bar_colour']};color:#fff;"
+                         f"font-weight:bold;padding:0.25em 0.45em'>{html.escape(row['cells'][0])}</td></tr>")
+            continue
         cls = " class='total'" if row.get("total") else (" class='section'" if row.get("section") else "")
         cells = []
         # A row left blank to be filled in (a form's claim lines) keeps the height of a line of text.
@@ -242,7 +249,10 @@ def to_fodt(doc):
     auto, body = [], []
     counter = {"t": 0, "f": 0}
 
+    cell_props = {}
+
     def cell_style(name, props):
+        cell_props[name] = props
         auto.append(f'<style:style style:name="{name}" style:family="table-cell">'
                     f'<style:table-cell-properties fo:padding="0.06cm" {props}/></style:style>')
 
@@ -306,6 +316,10 @@ def to_fodt(doc):
                     st = "CzebraH"
                 else:
                     st = "Cplain"
+                if b.get("head_bottom"):
+                    if st + "Bottom" not in cell_props:
+                        cell_style(st + "Bottom", 'style:vertical-align="bottom" ' + cell_props[st])
+                    st += "Bottom"
                 styles.append(st)
                 paras.append(("HeadWhite" if rule == "zebra" else "Head") + ("L" if b["align"][col] == "l" and span == 1 else
                                                                                ("C" if span > 1 else "R")))
@@ -313,6 +327,12 @@ def to_fodt(doc):
             head_xml.append(row_xml(row, styles, paras))
         for i, row in enumerate(b["rows"]):
             last = i == len(b["rows"]) - 1
+            if row.get("bar"):
+                bar = "Cbar" + b["bar_colour"].lstrip("#")
+                if bar not in cell_props:
+                    cell_style(bar, f'fo:background-color="{b["bar_colour"]}" fo:border="none"')
+                rows_xml.append(row_xml([(row["cells"][0], ncol)], [bar], ["HeadWhiteL"]))
+                continue
             styles, paras = [], []
             for col, text in enumerate(row["cells"]):
                 if rule == "grid":
@@ -573,9 +593,15 @@ def to_markdown(doc):
                     col += span
             rows = ["| " + " | ".join(names) + " |",
                     "|" + "|".join(":---" if a == "l" else "---:" for a in b["align"]) + "|"]
+            if b.get("pipe_widths"):   # the dashes under the head give pandoc the columns' shares
+                total = sum(b["widths"])
+                rows[1] = "|" + "|".join(":" + "-" * max(3, round(72 * cw / total)) if a == "l" else
+                                         "-" * max(3, round(72 * cw / total)) + ":" for a, cw in zip(b["align"], b["widths"])) + "|"
             for row in b["rows"]:
                 cells = list(row["cells"])
-                if row.get("total") or row.get("section"):
+                if row.get("bar"):
+                    cells = cells[:1] + [""] * (ncol - 1)
+                if row.get("total") or row.get("section") or row.get("bar"):
                     cells = [f"**{c}**" if c else c for c in cells]
                 if row.get("indent"):
                     cells[0] = "\u00a0" * (3 * row["indent"]) + cells[0]
