@@ -25,7 +25,7 @@ import sys
 
 from .store import MANIFEST, load_manifest, source_file
 from .typeset_formats import make_pdf, to_fodt, to_html, to_markdown
-from .typeset_listings import register, statistics
+from .typeset_listings import bulletin, licences, register, statistics, tradeprices
 
 SCRIPT = "tools/modelkit/real/typeset.py"
 
@@ -968,7 +968,8 @@ KINDS = {"invoice": (invoice, "form"), "letter": (letter, "form"), "memo": (memo
          "report": (report, "tables"), "statement": (statement, "tables"), "pricelist": (pricelist, "tables"),
          "minutes": (minutes, "form"), "timesheet": (timesheet, "tables"), "dashboard": (dashboard, "tables"),
          "filledform": (filledform, "form"), "salesreport": (salesreport, "tables"),
-         "statistics": (statistics, "tables"), "register": (register, "tables")}
+         "statistics": (statistics, "tables"), "register": (register, "tables"), "bulletin": (bulletin, "tables"),
+         "tradeprices": (tradeprices, "tables"), "licences": (licences, "tables")}
 
 
 def build(entry):
@@ -1024,7 +1025,9 @@ TRAIN_PLAN = [("report", "en", "chromium", 2), ("report", "es", "libreoffice", 1
               ("statistics", "en", "chromium", 1), ("register", "en", "libreoffice", 1), ("statistics", "en", "pandoc", 1),
               ("register", "en", "chromium", 1), ("statistics", "en", "libreoffice", 1), ("register", "en", "pandoc", 1),
               ("statistics", "en", "chromium", 1), ("register", "en", "libreoffice", 1), ("statistics", "en", "libreoffice", 1),
-              ("register", "en", "chromium", 1), ("statistics", "en", "chromium", 1), ("register", "en", "libreoffice", 1)]
+              ("register", "en", "chromium", 1), ("statistics", "en", "chromium", 1), ("register", "en", "libreoffice", 1),
+              ("bulletin", "en", "chromium", 1), ("tradeprices", "en", "libreoffice", 1), ("licences", "en", "chromium", 1),
+              ("bulletin", "en", "libreoffice", 1)]
 SPLIT_EVERY = {"test": 4, "calibration": 11}   # every 4th document is test, every 11th (not test) calibration
 MAX_PAGES = 3   # the first pages that carry more than a few lines
 

@@ -73,8 +73,9 @@ STUBS = {"region": "Region", "district": "District", "year": "Year", "age group"
 AGES = ["16 to 17", "18 to 24", "25 to 34", "35 to 49", "50 to 64", "65 and over"]
 
 
-def stat_rows(rng, w, stub, columns, long):
-    """Stub rows with figures: districts grouped under division rows, years, or age groups by sex."""
+def stat_rows(rng, w, stub, columns, long, run_on=False):
+    """Stub rows with figures: districts grouped under division rows, years, or age groups by sex; with
+    `run_on`, enough of them to run on over the next page (every quarter of the years, every division)."""
     def figures(scale):
         vals = [rng.randint(int(20 * scale), int(900 * scale)) for _ in range(columns - 1)]
         return [w.money(v, 0) for v in vals] + [f"{rng.uniform(2, 95):.1f}"]
@@ -82,7 +83,10 @@ def stat_rows(rng, w, stub, columns, long):
     if stub == "year":
         for y in _year_span(w):
             rows.append({"cells": [y] + figures(10)})
-        if long:
+        if run_on:
+            for y in _year_span(w):
+                rows += [{"cells": [f"{y} Q{q}"] + figures(3)} for q in range(1, 5)]
+        elif long:
             for y in _year_span(w):
                 rows.append({"cells": [f"{y} Q{rng.randint(1, 4)}"] + figures(3)})
     elif stub == "age group":
@@ -92,17 +96,18 @@ def stat_rows(rng, w, stub, columns, long):
     else:
         towns = list(TOWNS)
         rng.shuffle(towns)
-        groups = rng.sample(DIVISIONS, rng.randint(4, 5) if long else rng.randint(2, 3))
+        groups = rng.sample(DIVISIONS, 5 if run_on else (rng.randint(4, 5) if long else rng.randint(2, 3)))
         for g in groups:
             rows.append({"cells": [g] + figures(6), "section": True})
-            for _ in range(rng.randint(5, 9) if long else rng.randint(3, 5)):
+            for _ in range(rng.randint(9, 12) if run_on else (rng.randint(5, 9) if long else rng.randint(3, 5))):
                 town = towns.pop() if towns else f"{rng.choice(TOWNS)} {rng.choice(['North', 'South', 'Rural'])}"
                 rows.append({"cells": [town] + figures(1), "indent": 1})
     rows.append({"cells": ["All areas" if stub in ("region", "district") else "Total"] + figures(20), "total": True})
     return rows
 
 
-def statistics(rng, w, doc):
+def statistics(rng, w, doc, run_on=False):
+    """A statistical bulletin of three tables; with `run_on`, one of them runs on over the next page."""
     agency = rng.choice(AGENCIES)
     title = rng.choice(["Regional Statistics {y}", "Annual Abstract of Statistics {y}", "Statistical Bulletin {y}/{n}",
                         "Key Figures {y}"]).format(y=w.year, n=rng.randint(2, 12))
@@ -116,7 +121,7 @@ def statistics(rng, w, doc):
     blocks = []
     section = rng.randint(2, 9)
     themes = rng.sample(THEMES, 3)
-    long_at = rng.randrange(3) if rng.random() < 0.6 else None
+    long_at = rng.randrange(3) if run_on or rng.random() < 0.6 else None
     for n, (name, headnote, levels, notes) in enumerate(themes, 1):
         if n > 1:
             blocks.append({"kind": "pagebreak"})
@@ -125,6 +130,8 @@ def statistics(rng, w, doc):
                            rng.choice(["Population and households", "Labour market", "Transport", "Education",
                                        "Housing", "Health and care"])})
         stub = rng.choice(list(STUBS))
+        if run_on and n - 1 == long_at:
+            stub = rng.choice(["district", "year"])
         columns = sum(span for _, span in levels[-1])
         heads = [list(level) for level in levels]
         if rng.random() < 0.5:
@@ -133,7 +140,7 @@ def statistics(rng, w, doc):
             heads.insert(0, [(rng.choice(["Thousands", "Number", f"{w.year - 1} to {w.year}"]), columns)])
         head = [[("", 1)] + level for level in heads[:-1]] + [[(STUBS[stub], 1)] + heads[-1]]
         long = n - 1 == long_at
-        rows = stat_rows(rng, w, stub, columns, long)
+        rows = stat_rows(rng, w, stub, columns, long, run_on and long)
         notes = list(notes) if rng.random() < 0.8 else notes[:1]
         notes.append(f"Source: {rng.choice(['Labour Force Survey', 'Census of Population', 'administrative records', 'Annual Survey of Hours'])}, {agency}.")
         rule = rng.choice(["grid", "rules", "rules", "zebra", "none"])
@@ -172,12 +179,17 @@ LICENCES = ["Premises licence", "Club premises certificate", "Street trading con
             "Animal boarding licence", "Scrap metal site licence"]
 
 
-def register(rng, w, doc):
+def bulletin(rng, w, doc):
+    """A statistical bulletin one of whose tables runs on over the next page, its heads repeated."""
+    return statistics(rng, w, doc, run_on=True)
+
+
+def register(rng, w, doc, kind=None):
     doc["margins"][0] = round(rng.uniform(1.1, 1.7), 1)
     doc["margins"][2] = round(rng.uniform(1.1, 1.7), 1)
     doc["base"] = min(doc["base"], 10)
     doc["numbers"] = rng.choice(["page", "page-of"])
-    kind = rng.choice(["interests", "members", "prices", "licences"])
+    kind = kind or rng.choice(["interests", "members", "prices", "licences"])
     y, months = w.year, w.w["months"]
     bar = rng.random() < 0.6
     rows = []
@@ -260,3 +272,11 @@ def register(rng, w, doc):
                    "rule": rng.choice(["grid", "rules", "zebra", "none", "zebra"]), "notes": notes,
                    "bar_colour": doc["accent"], "pipe_widths": True})
     return blocks
+
+
+def tradeprices(rng, w, doc):
+    return register(rng, w, doc, "prices")
+
+
+def licences(rng, w, doc):
+    return register(rng, w, doc, "licences")
