@@ -7,7 +7,7 @@ document. Chromium is run twice on the file, once for a screenshot and once to d
 DOM with the boxes; the layout is the same both times. The screenshot is cut into pages.
 
     /usr/bin/python3 -m pages.html OUT --batches 20 [--per-batch 10] [--start 0] [--listing 0.7]
-        [--reports 0.2] [--stats 0.15] [--prose 0.15] [--onepage 0.1] [--sparse 0.2]
+        [--reports 0.2] [--stats 0.15] [--prose 0.15] [--onepage 0.1] [--sparse 0.2] [--headed 0.5]
 
 writes OUT/h<seed>.png and OUT/h<seed>.json in the format of page.py.
 """
@@ -76,13 +76,15 @@ SCRIPT = """
 
 
 class HtmlPage:
-    def __init__(self, seed, width, height, listing=0.0, reports=0.0, stats=0.0, prose=0.0, onepage=0.0, sparse=0.0):
+    def __init__(self, seed, width, height, listing=0.0, reports=0.0, stats=0.0, prose=0.0, onepage=0.0, sparse=0.0,
+                 headed=0.0):
         self.listing = listing
         self.reports = reports
         self.stats = stats
         self.prose = prose
         self.onepage = onepage
         self.sparse = sparse
+        self.headed = headed
         self.rng = rng = random.Random(seed)
         self.src = TextSource(rng)
         self.width, self.height = width, height
@@ -458,6 +460,118 @@ class HtmlPage:
             out.append(self.stats_table())
         return "".join(out)
 
+    def tall_head(self, n_cols, cell, rule, weight, fg, bg):
+        """The header of a headed table: a title bar or two across it now and then, a row of group
+        heads spanning columns (ruled below) over half of them, then column heads of two to six
+        words that wrap over two to four lines in their narrow columns, set at the cells' foot."""
+        rng, src = self.rng, self.src
+        rows = []
+        for _ in range(rng.choice([0, 0, 0, 1, 2])):
+            rows.append(f'<tr><td colspan="{n_cols}" style="{cell}text-align:center;font-weight:bold;background:{bg};'
+                        f'color:{fg}">{self.e(src.title(2, 6).upper())}</td></tr>')
+        if rng.random() < 0.5:
+            cells, c = [f'<th style="{cell}background:{bg}"></th>'], 1
+            while c < n_cols:
+                span = min(n_cols - c, rng.randint(1, 3))
+                text = src.title(1, 4) if span > 1 or rng.random() < 0.5 else ""
+                under = f"border-bottom:1px solid {rule};" if text else ""
+                cells.append(f'<th colspan="{span}" style="{cell}{under}text-align:center;background:{bg};color:{fg}">'
+                             f'{self.e(text)}</th>')
+                c += span
+            rows.append("<tr>" + "".join(cells) + "</tr>")
+        align = rng.choice(["right", "right", "center"])
+        heads = [rng.choice(["", src.title(1, 3)])] + [src.title(2, 6) for _ in range(n_cols - 1)]
+        rows.append("<tr>" + "".join(
+            f'<th style="{cell}vertical-align:bottom;font-weight:{weight};background:{bg};color:{fg};'
+            f'text-align:{"left" if c == 0 else align};border-bottom:1px solid {rule}">{self.e(t)}</th>'
+            for c, t in enumerate(heads)) + "</tr>")
+        return rows
+
+    def headed_table(self):
+        """A table filling the rest of the page under a tall header (tall_head): narrow columns of
+        figures, codes, places or dates beside a wider first column of names, ruled above and
+        below, by rows or in a grid; a row in italics or a section row now and then. Its rows run
+        to the foot of the page, so its box ends close above the running footer."""
+        rng = self.rng
+        n_cols = rng.randint(4, 9 if self.width > self.height else 7)
+        kinds = [rng.choice(["name", "org", "city", "text"])] + [
+            rng.choice(["int", "int", "float", "pct", "money", "big", "code", "date", "city"]) for _ in range(n_cols - 1)]
+        ruling = rng.choice(["booktabs", "booktabs", "rows", "grid"])
+        bc = rng.choice(["#000", "#000", "#444", "#888"])
+        pad = f"{rng.uniform(0, 2):.1f}px {rng.uniform(2, 5):.1f}px"
+        cell = f"padding:{pad};"
+        if ruling == "grid":
+            cell += f"border:1px solid {bc};"
+        elif ruling == "rows":
+            cell += f"border-bottom:0.5px solid {bc};"
+        bg, fg = rng.choice([("transparent", "#000"), ("transparent", "#000"), ("#d9d9d9", "#000"), ("#1f4e79", "#fff")])
+        rows = self.tall_head(n_cols, cell, bc, rng.choice(["normal", "normal", "bold"]), fg, bg)
+        upper = rng.random() < 0.35
+        for _ in range(90):
+            if rng.random() < 0.03:
+                rows.append(f'<tr><td colspan="{n_cols}" style="{cell}font-weight:bold">{self.e(self.src.title(1, 4))}</td></tr>')
+                continue
+            italic = "font-style:italic;" if rng.random() < 0.08 else ""
+            rows.append("<tr>" + "".join(
+                f'<td style="{cell}{italic}text-align:{"left" if c == 0 or k in ("city", "code", "date") else "right"}">'
+                f'{self.e(self.listing_cell(k, upper))}</td>' for c, k in enumerate(kinds)) + "</tr>")
+        first = rng.uniform(22, 40)
+        cols = f'<col style="width:{first:.0f}%">' + "".join(
+            f'<col style="width:{(100 - first) / (n_cols - 1):.1f}%">' for _ in range(n_cols - 1))
+        css = (f"font-size:{rng.uniform(6.5, 8.5 if n_cols > 6 else 9.5):.1f}px;line-height:{rng.uniform(1.05, 1.3):.2f};"
+               f"border-collapse:collapse;"
+               f"table-layout:fixed;width:100%")
+        if ruling == "booktabs":
+            css += f";border-top:{rng.choice(['1px', '1.5px', '2px'])} solid {bc};border-bottom:1.5px solid {bc}"
+        return f'<table data-l="table" data-fill="1" style="{css}"><colgroup>{cols}</colgroup>{"".join(rows)}</table>'
+
+    def headed_furniture(self, ml):
+        """The running header and footer of a headed page, set close to the table: a shaded band
+        with a running title at each end, a block of one to three small title lines (a report's
+        name, its period), or one line with a page number; below, one or two small notes and a
+        page number. Returns the two pieces of HTML and the top and bottom margins that put the
+        table a few pixels from them."""
+        rng = self.rng
+        hs = rng.uniform(6.5, 10)
+        lh = round(hs * 1.25)
+        top = rng.uniform(12, 40)
+        look = rng.choice(["band", "block", "block", "line"])
+        if look == "band":
+            pad = rng.randint(2, 6)
+            colour = rng.choice(["#999", "#7f7f7f", "#1f4e79", "#c0504d"])
+            height = 2 * lh + 2 * pad
+            header = (f'<div class="hdr" style="top:{top:.0f}px;left:{ml:.0f}px;right:{ml:.0f}px;height:{height}px;'
+                      f'align-items:center;padding:0 {pad + 4}px;background:{colour};color:#fff;font-size:{hs:.1f}px;'
+                      f'line-height:{lh}px">'
+                      f'<span data-l="pageHeader" data-tight="1">{self.e(self.src.title(2, 5).upper())}</span>'
+                      f'<span data-l="pageHeader" data-tight="1" style="font-size:{2 * hs:.1f}px;font-weight:bold">'
+                      f'{self.e(self.src.title(1, 2).upper())}</span></div>')
+        elif look == "block":
+            lines = "".join(f"<div>{self.e(t)}</div>" for t in
+                            [self.src.title(2, 5), self.src.title(1, 3), self.src.date()][:rng.randint(1, 3)])
+            height = lh * lines.count("<div>")
+            header = (f'<div style="position:absolute;top:{top:.0f}px;left:{ml:.0f}px;font-size:{hs:.1f}px;'
+                      f'line-height:{lh}px;text-align:left"><div data-l="pageHeader" data-tight="1">{lines}</div></div>')
+        else:
+            height = lh
+            header = (f'<div class="hdr" style="top:{top:.0f}px;left:{ml:.0f}px;right:{ml:.0f}px;font-size:{hs:.1f}px;'
+                      f'line-height:{lh}px"><span data-l="pageHeader" data-tight="1">{self.e(self.src.title(2, 6))}</span>'
+                      f'<span data-l="pageHeader" data-tight="1">{rng.randint(1, 300)}</span></div>')
+        bottom = rng.uniform(12, 40)
+        notes = "".join(f'<div data-l="footnote" data-tight="1">{rng.choice(["*", "**", "Note:", "Source:"])} '
+                        f'{self.e(self.src.sentence(5, 14))}</div>' for _ in range(rng.choice([0, 1, 1, 2])))
+        number = f'<span data-l="pageFooter" data-tight="1">{rng.choice(["", "Page ", "A-"])}{rng.randint(1, 300)}</span>'
+        footer = (f'<div class="ftr" style="bottom:{bottom:.0f}px;left:{ml:.0f}px;right:{ml:.0f}px;font-size:{hs:.1f}px;'
+                  f'line-height:{lh}px;align-items:flex-end;text-align:left"><div>{notes}</div>{number}</div>')
+        below = lh * max(1, notes.count("<div"))
+        return header, footer, top + height + rng.uniform(2, 14), bottom + below + rng.uniform(2, 12)
+
+    def headed_body(self):
+        """The flow of a headed page: a "Table N." caption of one or two lines now and then, then
+        the headed table."""
+        cap = self.caption("tab") if self.rng.random() < 0.4 else ""
+        return cap + self.headed_table()
+
     def sparse_cell(self, kind):
         """One cell of a small sparse table: a word or two, a short number, a name or a date, now
         and then a long word that has to wrap inside its column."""
@@ -701,10 +815,10 @@ class HtmlPage:
         ml, mt = rng.uniform(25, 80), rng.uniform(25, 70)
         mb = rng.uniform(30, 70)
         ncol = rng.choices([1, 2, 3], weights=[55, 38, 7])[0]
-        rest = max(0.0, 1 - self.listing - self.reports - self.stats - self.prose - self.onepage - self.sparse)
-        kind = rng.choices(["article", "tables", "listing", "report", "stats", "prose", "onepage", "sparse"],
+        rest = max(0.0, 1 - self.listing - self.reports - self.stats - self.prose - self.onepage - self.sparse - self.headed)
+        kind = rng.choices(["article", "tables", "listing", "report", "stats", "prose", "onepage", "sparse", "headed"],
                            weights=[75 * rest, 25 * rest, 100 * self.listing, 100 * self.reports, 100 * self.stats,
-                                    100 * self.prose, 100 * self.onepage, 100 * self.sparse])[0]
+                                    100 * self.prose, 100 * self.onepage, 100 * self.sparse, 100 * self.headed])[0]
         inner = self.width - 2 * ml
         gap = rng.uniform(12, 28)
         colw = (inner - gap * (ncol - 1)) / ncol
@@ -725,6 +839,9 @@ class HtmlPage:
                             for i in range(rng.randint(1, 3)))
             notes = f'<div class="fns" style="left:{ml:.0f}px;right:{ml:.0f}px;bottom:{mb:.0f}px">{notes}</div>'
             mb += 60
+        if kind == "headed":
+            header, footer, mt, mb = self.headed_furniture(ml)
+            notes = ""
         top = ""
         if kind == "article" and rng.random() < 0.25:
             top = self.title()
@@ -740,6 +857,8 @@ class HtmlPage:
             body = f'<div class="flow">{self.onepage_body()}</div>'
         elif kind == "sparse":
             body = f'<div class="flow">{self.sparse_body()}</div>'
+        elif kind == "headed":
+            body = f'<div class="flow">{self.headed_body()}</div>'
         elif kind == "tables":
             body = f'<div class="flow">{top}{self.h() if rng.random() < 0.5 else ""}' + "".join(
                 self.table(True) + (self.p() if rng.random() < 0.4 else "") for _ in range(rng.randint(1, 3))) + "</div>"
@@ -777,8 +896,8 @@ def chromium():
 
 
 def render_batch(out, seeds, width, height, timeout=180, listing=0.0, reports=0.0, stats=0.0, prose=0.0, onepage=0.0,
-                 sparse=0.0):
-    pages = [HtmlPage(s, width, height, listing, reports, stats, prose, onepage, sparse) for s in seeds]
+                 sparse=0.0, headed=0.0):
+    pages = [HtmlPage(s, width, height, listing, reports, stats, prose, onepage, sparse, headed) for s in seeds]
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "batch.html")
         with open(path, "w") as f:
@@ -823,6 +942,9 @@ def main():
                    help="share of one-page documents (a large title at the top, no page header)")
     p.add_argument("--sparse", type=float, default=0.0,
                    help="share of pages with small sparse tables (a few rows of short words, few or no rules) among text")
+    p.add_argument("--headed", type=float, default=0.0,
+                   help="share of pages that are one table under a tall header (column heads wrapped over two to four "
+                        "lines, group heads), filling the page close under a running header and above a running footer")
     a = p.parse_args()
     os.makedirs(a.out, exist_ok=True)
     sizes = [(612, 792), (595, 842), (792, 612), (842, 595)]
@@ -830,7 +952,7 @@ def main():
         seed0 = a.start + b * a.per_batch
         w, h = random.Random(seed0).choices(sizes, weights=[10, 10, 3, 3])[0]
         render_batch(a.out, list(range(seed0, seed0 + a.per_batch)), w, h, listing=a.listing, reports=a.reports,
-                     stats=a.stats, prose=a.prose, onepage=a.onepage, sparse=a.sparse)
+                     stats=a.stats, prose=a.prose, onepage=a.onepage, sparse=a.sparse, headed=a.headed)
         print(f"batch {b + 1}/{a.batches}", flush=True)
 
 
