@@ -1029,7 +1029,8 @@ TRAIN_PLAN = [("report", "en", "chromium", 2), ("report", "es", "libreoffice", 1
               ("bulletin", "en", "chromium", 1), ("tradeprices", "en", "libreoffice", 1), ("licences", "en", "chromium", 1),
               ("bulletin", "en", "libreoffice", 1), ("tradeprices", "en", "chromium", 1), ("licences", "en", "libreoffice", 1),
               ("bulletin", "en", "pandoc", 1), ("register", "en", "chromium", 1), ("statistics", "en", "chromium", 1),
-              ("register", "en", "libreoffice", 1), ("bulletin", "en", "chromium", 1), ("tradeprices", "en", "pandoc", 1)]
+              ("register", "en", "libreoffice", 1), ("bulletin", "en", "chromium", 1), ("tradeprices", "en", "pandoc", 1),
+              ("register", "es", "chromium", 1), ("tradeprices", "es", "libreoffice", 1)]
 SPLIT_EVERY = {"test": 4, "calibration": 11}   # every 4th document is test, every 11th (not test) calibration
 MAX_PAGES = 3   # the first pages that carry more than a few lines
 

@@ -185,6 +185,8 @@ def bulletin(rng, w, doc):
 
 
 def register(rng, w, doc, kind=None):
+    if w.lang == "es":
+        return register_es(rng, w, doc, kind or "members")
     doc["margins"][0] = round(rng.uniform(1.1, 1.7), 1)
     doc["margins"][2] = round(rng.uniform(1.1, 1.7), 1)
     doc["base"] = min(doc["base"], 10)
@@ -258,6 +260,14 @@ def register(rng, w, doc, kind=None):
                                        ", ".join(w.address()[1:-1]) + ", " + town, rng.choice(LICENCES),
                                        w.short_date(), f"{rng.randint(1, 28):02d}/{rng.randint(1, 12):02d}/{y + rng.randint(1, 3)}"]})
         intro = "This register is open to inspection at the council offices during normal opening hours."
+    return listing_blocks(rng, doc, title, intro, {"head": head, "rows": rows, "align": align, "widths": widths},
+                          ["Entries are shown as supplied and have not been verified.",
+                           "Entries marked as provisional will be confirmed at the next meeting.",
+                           "Prices are subject to change without notice. E. & O. E."])
+
+
+def listing_blocks(rng, doc, title, intro, table, notes):
+    """The listing's title (a title or a heading), its introduction and its table with a note under it."""
     blocks = []
     if rng.random() < 0.6:
         blocks.append({"kind": "title", "text": title})
@@ -265,13 +275,79 @@ def register(rng, w, doc, kind=None):
         blocks.append({"kind": "heading", "level": 1, "text": title})
     if rng.random() < 0.6:
         blocks.append({"kind": "para", "text": intro})
-    notes = [rng.choice(["Entries are shown as supplied and have not been verified.",
-                         "Entries marked as provisional will be confirmed at the next meeting.",
-                         "Prices are subject to change without notice. E. & O. E."])] if rng.random() < 0.6 else []
-    blocks.append({"kind": "table", "head": head, "rows": rows, "align": align, "widths": widths,
-                   "rule": rng.choice(["grid", "rules", "zebra", "none", "zebra"]), "notes": notes,
-                   "bar_colour": doc["accent"], "pipe_widths": True})
+    notes = [rng.choice(notes)] if rng.random() < 0.6 else []
+    blocks.append({"kind": "table", **table, "rule": rng.choice(["grid", "rules", "zebra", "none", "zebra"]),
+                   "notes": notes, "bar_colour": doc["accent"], "pipe_widths": True})
     return blocks
+
+
+PRODUCTOS = {"Tornillería y fijaciones": ["Tornillo para madera 4 x 40 mm", "Taco de nailon 8 mm", "Perno de anclaje M10",
+                                         "Clavo de acero 75 mm", "Bisagra de latón 75 mm"],
+             "Adhesivos y selladores": ["Cola blanca, 1 kg", "Silicona neutra transparente", "Adhesivo de montaje 290 ml",
+                                        "Espuma de poliuretano 750 ml", "Cola de contacto 500 ml"],
+             "Pinturas": ["Pintura plástica blanca, 5 l", "Esmalte blanco brillante, 2,5 l", "Lasur roble oscuro",
+                          "Pintura de fachadas, piedra", "Imprimación selladora, 1 l"],
+             "Herramienta manual": ["Martillo de carpintero 450 g", "Serrucho de costilla 300 mm", "Juego de formones, 4 piezas",
+                                    "Nivel de burbuja 600 mm", "Flexómetro 8 m", "Juego de destornilladores, 12 piezas"],
+             "Material eléctrico": ["Cable 2,5 mm², rollo de 50 m", "Base de enchufe doble", "Bombilla LED 8 W, luz cálida",
+                                    "Caja de empalmes 30 A", "Regleta de 4 tomas"],
+             "Fontanería": ["Tubo de cobre 15 mm x 3 m", "Codo de compresión 15 mm", "Cinta de teflón",
+                            "Grifo de lavabo cromado", "Sifón de 40 mm"]}
+CATEGORIAS = ["Numerario", "Juvenil", "Familiar", "Vitalicio", "Honorario", "Colaborador"]
+
+
+def register_es(rng, w, doc, kind):
+    """A listing in Spanish: a club's list of members ("members") or a trade price list ("prices")."""
+    doc["margins"][0] = round(rng.uniform(1.1, 1.7), 1)
+    doc["margins"][2] = round(rng.uniform(1.1, 1.7), 1)
+    doc["base"] = min(doc["base"], 10)
+    doc["numbers"] = rng.choice(["page", "page-of"])
+    y = w.year
+    bar = rng.random() < 0.6
+    rows = []
+
+    def group(text, columns):
+        rows.append({"cells": [text], "bar": True} if bar else {"cells": [text] + [""] * (columns - 1), "section": True})
+
+    if kind == "members":
+        club = f"{w.pick('town')} {rng.choice(['Club de Remo', 'Sociedad Coral', 'Asociación de Huertos Urbanos', 'Club Ciclista', 'Agrupación Fotográfica'])}"
+        title = f"Relación de socios, {y}"
+        doc["header"] = f"{club} · Relación de socios {y}"
+        head = [[("N.º", 1), ("Nombre", 1), ("Domicilio", 1), ("Alta", 1), ("Categoría", 1), ("Cuota pagada", 1)]]
+        widths, align = [0.6, 2, 3.4, 0.8, 1.1, 1], ["r", "l", "l", "l", "l", "r"]
+        number = rng.randint(1, 40)
+        for letter in sorted(rng.sample("ABCDGHLMNPRSTV", rng.randint(9, 12))):
+            group(letter, len(align))
+            for _ in range(rng.randint(4, 9)):
+                number += rng.randint(1, 4)
+                surname = letter + rng.choice(["ernández", "arcía", "ópez", "uiz", "ómez", "oreno", "astillo", "errano"])
+                rows.append({"cells": [str(number), f"{surname} {w.pick('last')}, {w.pick('first')}", ", ".join(w.address()[1:]),
+                                       str(rng.randint(y - 30, y)), rng.choice(CATEGORIAS),
+                                       w.money(rng.choice([15, 30, 45, 60, 0]), 2)]})
+        intro = "Rogamos a los socios que comuniquen a la secretaría cualquier cambio de domicilio. " + w.sentence()
+    else:
+        seller = w.company()
+        title = f"Tarifa profesional, {rng.choice(['primavera', 'otoño'])} de {y}"
+        doc["header"] = f"{seller} · Tarifa de precios {y}"
+        head = [[("Código", 1), ("Descripción", 1), ("Envase", 1), ("Precio sin IVA", 1), ("Precio con IVA", 1)]]
+        if rng.random() < 0.5:
+            head = [[("", 3), ("Precio por envase (€)", 2)], [("Código", 1), ("Descripción", 1), ("Envase", 1),
+                                                             ("Sin IVA", 1), ("Con IVA", 1)]]
+        widths, align = [1, 4, 1, 1.2, 1.2], ["l", "l", "r", "r", "r"]
+        for g in rng.sample(list(PRODUCTOS), 6):
+            group(g, len(align))
+            for _ in range(rng.randint(2, 3)):
+                for item in rng.sample(PRODUCTOS[g], rng.randint(3, len(PRODUCTOS[g]))):
+                    price = rng.uniform(0.8, 90)
+                    rows.append({"cells": [f"{g[:2].upper()}{rng.randint(1000, 9999)}", item,
+                                           rng.choice(["1", "5", "10", "25", "100", "200"]), w.money(price),
+                                           w.money(price * 1.21)]})
+        intro = "Todos los precios se entienden por envase y son válidos hasta nuevo aviso. " + w.sentence()
+    notes = (["Los datos se publican tal como los facilitaron los socios.",
+              "Las altas marcadas como provisionales se confirmarán en la próxima junta."] if kind == "members" else
+             ["Precios sujetos a cambios sin previo aviso. Salvo error u omisión.",
+              "Portes pagados para pedidos superiores a 300 € dentro de la península."])
+    return listing_blocks(rng, doc, title, intro, {"head": head, "rows": rows, "align": align, "widths": widths}, notes)
 
 
 def tradeprices(rng, w, doc):
