@@ -88,16 +88,21 @@ TEST(ConverterDecisions, TableRenderScaleKeepsWithinTheBudget) {
 }
 
 namespace {
-// A 200 x 100 point page with a text layer of one long line (over 300 visible
-// characters, so that no recognition runs) and two words side by side.
-class TextPage : public PageSource {
+// A blank white 200 x 100 point page; the fakes below give it their text layers.
+class BlankPage : public PageSource {
 public:
-    TextPage(std::string left = "left", std::string right = "right") : left_(std::move(left)), right_(std::move(right)) {}
     double width() const override { return 200; }
     double height() const override { return 100; }
     RGBImage render(double scale) const override {
         return RGBImage::filled(static_cast<int>(200 * scale), static_cast<int>(100 * scale), 255, 255, 255);
     }
+};
+
+// A page with a text layer of one long line (over 300 visible characters, so that
+// no recognition runs) and two words side by side.
+class TextPage : public BlankPage {
+public:
+    TextPage(std::string left = "left", std::string right = "right") : left_(std::move(left)), right_(std::move(right)) {}
     std::optional<PageText> textLayer() const override {
         PageText text;
         text.lines = {{0, std::string(320, 'x'), {10, 10, 190, 20}, 1.0, false}};
@@ -320,15 +325,9 @@ private:
 }  // namespace
 
 namespace {
-// A blank 200 x 100 point page whose text layer is one short word: recognition reads
-// nothing on it.
-class ShortWordPage : public PageSource {
+// A blank page whose text layer is one short word: recognition reads nothing on it.
+class ShortWordPage : public BlankPage {
 public:
-    double width() const override { return 200; }
-    double height() const override { return 100; }
-    RGBImage render(double scale) const override {
-        return RGBImage::filled(static_cast<int>(200 * scale), static_cast<int>(100 * scale), 255, 255, 255);
-    }
     std::optional<PageText> textLayer() const override {
         PageText text;
         text.lines = {{0, "Test", {100, 40, 124, 52}, 1.0, false}};
