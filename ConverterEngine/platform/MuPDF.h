@@ -31,7 +31,13 @@ struct ThreadContext {
     // such as why a damaged file had to be repaired; errors MuPDF recovers from are
     // reported too. A fixed buffer: it is filled from inside MuPDF.
     char firstMessage[256] = {};
-    void clearMessage() { firstMessage[0] = '\0'; }
+    // MuPDF holds back a warning that repeats the one before it and reports the count
+    // ("... repeated 2 times...") before its next message: the count of earlier warnings
+    // is reported here, before the message is cleared, so it never passes for the next one.
+    void clearMessage() {
+        fz_flush_warnings(ctx);
+        firstMessage[0] = '\0';
+    }
     ThreadContext();
     ~ThreadContext();
     ThreadContext(const ThreadContext&) = delete;

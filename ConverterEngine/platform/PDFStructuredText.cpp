@@ -74,6 +74,9 @@ bool continuesGlyph(const fz_stext_char& glyph, const fz_stext_char& next, fz_po
     return high - low > slack && nextHigh - nextLow <= slack && std::abs(nextLow - high) <= slack;
 }
 
+// A tab or a line break (LF, CR, U+2028, U+2029) as a glyph's character.
+bool isDrawnSpace(int c) { return c == '\t' || c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
+
 fz_point between(fz_point a, fz_point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 // Part k of n of a glyph's quad, cut along its baseline direction.
@@ -109,8 +112,10 @@ public:
                 extents_.clear();
                 previous = nullptr;
             }
-            // Some PDFs draw a tab as the space between the words of a line: it is a word space.
-            const int c = ch->c == '\t' ? ' ' : ch->c;
+            // Some PDFs draw a tab as the space between the words of a line, and some map
+            // the glyph they draw there or at a line's end to a line break: either is a word
+            // space, since a glyph drawn on the line cannot end it.
+            const int c = isDrawnSpace(ch->c) ? ' ' : ch->c;
             if (c == ' ' && static_cast<int>(view_.text.size()) > start && view_.text.back() == u' ') {
                 widenLastBox(ch->quad);
                 continue;

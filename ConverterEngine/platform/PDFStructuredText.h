@@ -9,7 +9,8 @@
 // letters, each given an equal share of the ligature's box, and so are the letters of a
 // glyph whose map gives several ("fi"), which MuPDF sets after it without advance; spaces, written or inserted
 // by MuPDF between words, are kept with their boxes (a space that MuPDF adds right after
-// a written one widens that one instead). Characters entirely outside the
+// a written one widens that one instead); a glyph mapped to a tab or a line break is a word
+// space, so the page string has no line break inside a line. Characters entirely outside the
 // page box are left out. A character drawn again over the same character, the two
 // boxes mostly overlapping (text drawn twice to look bold or shadowed), is read once,
 // from its last drawing. Boxes are mapped back to unrotated page space (y upwards), so

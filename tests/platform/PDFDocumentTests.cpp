@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/TestFiles.h"
+#include "platform/MuPDF.h"
 #include "platform/PDFDocument.h"
 #include "platform/PDFStructuredText.h"
 
@@ -241,6 +242,19 @@ TEST(PDFDocument, AnAbsurdUserUnitIsIgnored) {
         auto document = PDFDocument::open(folder.write("unit.pdf", pdf));
         EXPECT_EQ(PDFStructuredText::read(*document->loadPage(0)).text, u"Hello units\n");
     }
+}
+
+// MuPDF holds back a warning that repeats the one before it and reports how often it came
+// once another message comes: the count left over from an earlier file is no damage of
+// the next file, which names its own.
+TEST(PDFDocument, ADamagedFileNamesItsOwnDamageAfterEarlierRepeatedWarnings) {
+    ScratchFolder folder;
+    const std::string pdf = makePDF({TestPage{}, TestPage{}});
+    const auto cut = folder.write("cut.pdf", pdf.substr(0, pdf.find("2 0 obj")));
+    fz_context* ctx = mupdf::threadContext()->ctx;
+    for (int time = 0; time < 2; ++time) fz_warn(ctx, "a warning about an earlier file");
+    const auto document = PDFDocument::open(cut);
+    EXPECT_EQ(document->damage(), std::optional<std::string>("cannot find startxref"));
 }
 
 // A cross-reference table whose offsets are all 0 (every object free, as MuPDF reads

@@ -141,6 +141,33 @@ TEST(PDFStructuredText, GlyphsMappedToControlCharactersReadAsUnmapped) {
     EXPECT_EQ(PDFStructuredText::read(*document->page(0)).text, u"Con\uFFFDgure \uFFFDx \uFFFD\n");
 }
 
+// Helvetica whose map gives four glyphs as line breaks (LF, CR, U+2028 and U+2029), as
+// some producers map the glyph they draw between words or at a line's end: such a glyph
+// is drawn inside a line, so it reads as a word space, never as a break of the line.
+TEST(PDFStructuredText, GlyphsMappedToLineBreaksReadAsWordSpaces) {
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "4 beginbfchar <B1> <000A> <B2> <000D> <B3> <2028> <B4> <2029> endbfchar\n"
+        "1 beginbfrange <20> <7E> <0020> endbfrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const TestPage page{.mediaBox = "0 0 400 300",
+                        .content = "BT /F1 14 Tf 40 250 Td (one\\261two \\262three\\263four\\264five\\261) Tj"
+                                   " 0 -30 Td (\\262\\261six) Tj ET",
+                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
+                                     std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >> >>"};
+    ScratchFolder folder;
+    const auto document = PDFDocument::open(
+        folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
+    const PageTextView view = PDFStructuredText::read(*document->page(0));
+    EXPECT_EQ(view.text, u"one two three four five \n six\n");
+    ASSERT_EQ(view.lines.size(), 2u);
+    ASSERT_EQ(view.boxes.size(), view.text.size());
+    EXPECT_TRUE(view.boxes[3].has_value());  // the space keeps the glyph's box
+}
+
 TEST(PDFStructuredText, PageWithoutTextGivesAnEmptyView) {
     const PageTextView view = viewOf(TestPage{.content = "0 0 0 rg 0 0 20 20 re f"});
     EXPECT_TRUE(view.text.empty());
