@@ -1,6 +1,7 @@
 #include "TableGridView.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 
 #include "ViewStyle.h"
@@ -11,7 +12,31 @@ QFont cellFont(bool header) {
     return ViewStyle::font(ViewStyle::TextStyle::callout, header ? QFont::DemiBold : QFont::Normal);
 }
 
-constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+// Lays a cell's text out in lines at most `width` wide, from the layout's top left, and
+// returns its height. Lines break between words, and inside a word only where the word
+// alone is wider than the line, so that no text runs past the cell's edge; a line feed
+// ends a line. Measuring and drawing share it, so a cell is as high as the text it draws.
+double layOutText(QTextLayout& layout, double width) {
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const double leading = QFontMetricsF(layout.font()).leading();
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (line.lineNumber() > 0) y += leading;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QString layoutText(const QString& text) {
+    QString lines = text;
+    return lines.replace(u'\n', QChar::LineSeparator);
+}
 
 }  // namespace
 
@@ -34,10 +59,9 @@ TableGridView::TableGridView(const ce::TableStructure& table, QWidget* parent)
     };
     measure.heightAtWidth = [this](int i, double width) {
         const Cell& cell = cells_[static_cast<std::size_t>(i)];
-        const QFontMetricsF m(cellFont(cell.header));
-        const double textWidth = std::max(1.0, width - 2 * horizontalInset);
-        const QRectF bounds = m.boundingRect(QRectF(0, 0, textWidth, 1 << 20), textFlags, cell.text);
-        return std::ceil(std::max(bounds.height(), m.height())) + 2 * verticalInset;
+        QTextLayout layout(layoutText(cell.text), cellFont(cell.header), this);
+        const double height = layOutText(layout, std::max(1.0, width - 2 * horizontalInset));
+        return std::ceil(std::max(height, QFontMetricsF(layout.font()).height())) + 2 * verticalInset;
     };
     tracks_ = SpanGridLayout::tracks(positions_, measure, options_);
     rects_ = SpanGridLayout::placements(positions_, tracks_, options_);
@@ -59,9 +83,9 @@ void TableGridView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(border, 0.5));
         p.drawRect(cell.adjusted(0.25, 0.25, -0.25, -0.25));
         p.setPen(Qt::black);
-        p.setFont(cellFont(cells_[i].header));
-        p.drawText(cell.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset), textFlags,
-                   cells_[i].text);
+        QTextLayout layout(layoutText(cells_[i].text), cellFont(cells_[i].header), this);
+        layOutText(layout, std::max(1.0, r.width - 2 * horizontalInset));
+        layout.draw(&p, QPointF(r.x + horizontalInset, r.y + verticalInset));
     }
     if (!rects_.empty()) {
         p.setPen(QPen(ViewStyle::withOpacity(QColor(0, 0, 0), 0.25), 0.5));

@@ -324,6 +324,25 @@ TEST(TableGrid, CellsWithinTheColumnLimitStayOnOneLine) {
     }
 }
 
+// A word wider than the column limit (a long compound, a line whose spaces were lost) breaks
+// inside the word, and its row grows to show all of it instead of cutting it off at the
+// cell's edge.
+TEST(TableGrid, WordsWiderThanTheColumnBreakInsideTheWord) {
+    const std::string word = "Genericfunctionsforextractingmodelinformationandtheircontrasts";
+    ce::TableStructure t = table(1, 1);
+    t.cells[0].text = word;
+    const TableGridView wide(t);
+    t.cells[0].text = "x";
+    const TableGridView narrow(t);
+    const QFontMetricsF metrics(ViewStyle::font(ViewStyle::TextStyle::callout));
+    const double textWidth = TableGridView::maxColumnWidth - 2 * TableGridView::horizontalInset;
+    const int lines = static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromStdString(word)) / textWidth));
+    ASSERT_GE(lines, 2);
+    EXPECT_EQ(wide.tracks().widths.at(0), TableGridView::maxColumnWidth);
+    EXPECT_GE(wide.tracks().heights.at(0) - narrow.tracks().heights.at(0), (lines - 1) * metrics.height() - 1);
+
+}
+
 }  // namespace
 
 namespace {
