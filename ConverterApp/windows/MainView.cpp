@@ -334,6 +334,10 @@ void MainView::refreshDetail() {
     const session::DocumentItemPtr item = selectedItem();
     const QUuid shown = item ? item->id() : QUuid();
     if (shown == previewItem_ && (item == nullptr) == (preview_ == nullptr)) return;
+    // A hidden or deleted focus widget would hand the focus on to the next control in the
+    // Tab order (the divider of the new pane); the document list is where the change began.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool focusInDetail = focused && detail_->isAncestorOf(focused);
     if (preview_) {
         detail_->removeWidget(preview_);
         preview_->deleteLater();
@@ -350,6 +354,7 @@ void MainView::refreshDetail() {
     } else {
         detail_->setCurrentWidget(dropZone_);
     }
+    if (focusInDetail) sidebar_->list()->setFocus(Qt::OtherFocusReason);
     emit detailChanged();
 }
 

@@ -128,6 +128,43 @@ TEST_P(FocusTest, EveryControlTabReachesShowsItsFocus) {
     }
 }
 
+// When the page pane or the drop zone that holds the focus gives way to the other (files
+// added, the shown document removed), the focus goes to the document list, not to whatever
+// control follows in the Tab order, such as the divider between page and output.
+class DetailFocusTest : public WindowFixture {
+protected:
+    DetailFocusTest() {
+        settings->setOutputFormat(ce::OutputFormat::markdown);
+        window = std::make_unique<windows::MainView>(*session, *settings, dialogs, nullptr, shell::ResourceBundle{});
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        settle();
+    }
+    ~DetailFocusTest() override { window.reset(); }
+
+    std::unique_ptr<windows::MainView> window;
+};
+
+TEST_F(DetailFocusTest, FocusLeftInAReplacedDetailGoesToTheList) {
+    QPushButton* addFiles = window->dropZone()->findChildren<QPushButton*>().value(0);
+    ASSERT_NE(addFiles, nullptr);
+    addFiles->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(addFiles->hasFocus());
+    const auto items = add({QStringLiteral("report.pdf"), QStringLiteral("scan.png")});
+    settle();
+    ASSERT_NE(window->preview(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), window->sidebar()->list()) << "after the first files were added";
+
+    auto* preview = qobject_cast<PreviewView*>(window->preview());
+    ASSERT_NE(preview, nullptr);
+    preview->statusView()->actionButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(preview->statusView()->actionButton()->hasFocus());
+    session->removeItems({items[0]->id()});
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), window->sidebar()->list()) << "after the shown document was removed";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowStates, FocusTest,
                          ::testing::Values(Detail::dropZone, Detail::convertedPage, Detail::convertedText,
                                            Detail::notConverted),
