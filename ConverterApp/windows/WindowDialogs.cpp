@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "AccessKeys.h"
@@ -26,6 +28,12 @@ QMessageBox* messageBox(QWidget* window, const QString& title, const QString& me
     box->setInformativeText(message);
     if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         informative->setTextFormat(Qt::PlainText);
+        // Qt wraps the message at the width of the title; a line up to a readable width
+        // stays whole, and longer ones wrap at that width.
+        const QFontMetricsF metrics(informative->font());
+        double widest = 0;
+        for (const QString& line : message.split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+        informative->setMinimumWidth(std::min(static_cast<int>(std::ceil(widest)) + 1, WindowDialogs::readableWidth));
     }
     return box;
 }

@@ -39,6 +39,10 @@ struct WindowDialogs {
 
     // Qt's panels and message boxes over `window`, and the desktop's file manager.
     static WindowDialogs real(QWidget* window);
+
+    // The width in pixels up to which a line of an alert's message stays on one line (the
+    // width Qt's message box grows to before it wraps its main text).
+    static constexpr int readableWidth = 500;
 };
 
 }  // namespace windows
