@@ -11,6 +11,7 @@
 
 #include "platform/BudgetedDevice.h"
 #include "platform/FontAdvances.h"
+#include "platform/GlyphNameText.h"
 #include "platform/InlineImages.h"
 #include "platform/PDFSyntax.h"
 #include "platform/MuPDF.h"
@@ -650,8 +651,11 @@ void PDFDocument::settleResources(int page) const {
             if (kind == ResourceKind::container) owners.push_back(number);
             if (kind == ResourceKind::font && checkedFonts_.insert(number).second) {
                 try {
-                    fonts_.push_back(mupdf::guarded(
-                        ctx, [doc, number](fz_context* c) { return mupdf::loadFontWithSettledAdvances(c, doc, number); }));
+                    fonts_.push_back(mupdf::guarded(ctx, [doc, number](fz_context* c) {
+                        pdf_font_desc* font = mupdf::loadFontWithSettledAdvances(c, doc, number);
+                        mupdf::readGlyphNamesOfSeveralCharacters(c, doc, number, font);
+                        return font;
+                    }));
                 } catch (const PDFError&) {
                     // A font that cannot be loaded fails the drawing that meets it as before.
                 }

@@ -120,6 +120,41 @@ TEST(PDFStructuredText, LettersOfOneGlyphShareItsBoxAndDrawing) {
     }
 }
 
+// Helvetica without a Unicode map whose differences name ligatures by their letters
+// ("f_i", "f_f_i", "f_l" with a variant suffix) or by their code points ("uni00660069"),
+// as fonts name them: each glyph reads as all its letters, upright and turned both ways
+// a quarter turn, by the text matrix and by the transformation. A name with a part that
+// names no character ("f_xyz") reads as MuPDF reads it. In a font with a Unicode map,
+// the codes the map gives read as it says and the others by their names.
+TEST(PDFStructuredText, GlyphNamesOfSeveralLettersReadAsAllOfThem) {
+    const std::string names = "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding "
+                              "/Differences [174 /f_i /f_f_i /f_l.alt /uni00660069 /f_xyz] >>";
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "1 beginbfchar <AE> <0066006C> endbfchar\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const int first = ce::testing::firstMoreObject(1);
+    const TestPage page{
+        .mediaBox = "0 0 300 300",
+        .content = "BT /F1 14 Tf 20 270 Td (Con\\256rmed o\\257ce \\260ow Con\\261rmed \\262) Tj ET"
+                   " BT /F1 14 Tf 0 1 -1 0 60 20 Tm (Noti\\256cation) Tj ET"
+                   " BT /F1 14 Tf 0 -1 1 0 240 250 Tm (Con\\256rmed) Tj ET"
+                   " q 0 1 -1 0 100 20 cm BT /F1 14 Tf 0 0 Td (Con\\256rmed) Tj ET Q"
+                   " q 0 -1 1 0 200 250 cm BT /F1 14 Tf 0 0 Td (Noti\\256cation) Tj ET Q"
+                   " BT /F2 14 Tf 20 30 Td (\\256 \\257) Tj ET",
+        .resources = "<< /Font << /F1 " + std::to_string(first) + " 0 R /F2 " + std::to_string(first + 1) + " 0 R >> >>"};
+    const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica " + names;
+    ScratchFolder folder;
+    const auto document = PDFDocument::open(folder.write(
+        "text.pdf", makePDF({page}, {font + " >>", font + " /ToUnicode " + std::to_string(first + 2) + " 0 R >>",
+                                     ce::testing::streamObject("", map)})));
+    EXPECT_EQ(PDFStructuredText::read(*document->page(0)).text,
+              u"Confirmed office flow Confirmed f\nNotification\nConfirmed\nConfirmed\nNotification\nfl ffi\n");
+}
+
 // Helvetica whose map gives the "fi" glyph (0xAE) as U+001C, as a real TeX manual's
 // font does, and two more glyphs as U+007F and U+0085: control characters are no
 // text, and each reads as U+FFFD, a glyph without a character, in its place.
