@@ -12,18 +12,29 @@ FocusFrame::FocusFrame(QWidget* pane) : QWidget(pane) {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     pane->installEventFilter(this);
+    for (QObject* child : pane->children()) {
+        if (child != this && child->isWidgetType()) child->installEventFilter(this);
+    }
     follow();
 }
 
 bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget()) {
         switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child != this && child->isWidgetType()) {
+                child->installEventFilter(this);
+            }
+            follow();
+            break;
         case QEvent::Resize:
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::ChildAdded: follow(); break;
+        case QEvent::FocusOut: follow(); break;
         default: break;
         }
+    } else if (event->type() == QEvent::ZOrderChange && isVisible()) {
+        // A scroll area raises its scroll bars whenever it lays them out.
+        raise();
     }
     return QWidget::eventFilter(watched, event);
 }

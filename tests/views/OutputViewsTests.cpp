@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -144,6 +145,28 @@ TEST(RenderedOutput, TablesKeepRoomForTheScrollBarOnlyWhenTheyScroll) {
     const auto* frame = scroll->findChild<FocusFrame*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
+}
+
+// The focus frame runs round the whole pane, over the scroll bar of a list that scrolls.
+TEST(FocusFrameLook, DrawnOverTheScrollBarOfAPaneThatScrolls) {
+    QListWidget list;
+    for (int i = 0; i < 60; ++i) list.addItem(QStringLiteral("Document %1.pdf").arg(i));
+    FocusFrame::install(&list);
+    list.resize(220, 160);
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+    const QImage image = list.grab().toImage();
+    const auto accent = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.blue() - c.red() > 60;
+    };
+    const int middle = image.height() / 2;
+    EXPECT_TRUE(accent(2, middle)) << "left edge";
+    EXPECT_TRUE(accent(image.width() - 3, middle)) << "right edge, over the scroll bar";
 }
 
 TEST(RenderedOutput, PlaceholdersForMissingCropsTablesWithoutColumnsAndBareListItems) {
