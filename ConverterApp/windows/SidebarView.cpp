@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLayout>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -90,6 +91,7 @@ SidebarView::SidebarView(session::ConversionSession& session, const WindowDialog
     list_->setUniformItemSizes(false);
     // The selection stays the accent while the focus is elsewhere, so the list's own focus is a frame.
     FocusFrame::install(list_);
+    list_->viewport()->installEventFilter(this);
     empty_->showMessage(QIcon(SymbolIcons::pixmap(SymbolIcons::Symbol::tray, 40, ViewStyle::secondaryText(), 2.0)),
                         tr("No Files"), tr("Drop PDFs or images here, or use the + button."));
     empty_->setAutoFillBackground(true);
@@ -234,11 +236,17 @@ bool SidebarView::event(QEvent* event) {
     return handled;
 }
 
-void SidebarView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    for (const auto& [id, entry] : entries_) {
-        if (auto* shown = static_cast<FileRow*>(list_->itemWidget(entry))) fitRow(entry, shown);
+// Rows are fitted to the viewport's width whenever it changes: with the sidebar, and when
+// the list's scroll bar comes or goes (rows rebuilt while the list stood empty were fitted
+// to the width without the scroll bar).
+bool SidebarView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width()) {
+        for (const auto& [id, entry] : entries_) {
+            if (auto* shown = static_cast<FileRow*>(list_->itemWidget(entry))) fitRow(entry, shown);
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SidebarView::askAboutRemoval() {

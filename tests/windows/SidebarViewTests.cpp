@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include "FileRow.h"
@@ -144,6 +145,24 @@ TEST_F(SidebarTest, StoppedRowLosesTheProgressBarsHeightAtOnce) {
     items[1]->setState(State::cancelled());
     EXPECT_EQ(sidebar->list()->item(0)->sizeHint().height(), sidebar->list()->item(1)->sizeHint().height());
     EXPECT_LT(sidebar->list()->item(0)->sizeHint().height(), converting);
+}
+
+// Rows take the width the list's viewport has once the list is laid out: adding files to
+// a list that already scrolls rebuilds its rows, and no row may keep the width of the moment
+// the list stood empty, with its status icon under the scroll bar.
+TEST_F(SidebarTest, RowsKeepClearOfTheScrollBar) {
+    sidebar->resize(290, 200);
+    QStringList names;
+    for (int i = 0; i < 12; ++i) names << QStringLiteral("report-%1.pdf").arg(i);
+    add(names);
+    settle();
+    add({QStringLiteral("one more.pdf")});
+    settle();
+    ASSERT_TRUE(sidebar->list()->verticalScrollBar()->isVisible());
+    const int viewport = sidebar->list()->viewport()->width();
+    for (const auto& item : session->items()) {
+        EXPECT_LE(sidebar->row(item->id())->geometry().right(), viewport - 1) << item->url().fileName().toStdString();
+    }
 }
 
 TEST_F(SidebarTest, DeletePassesTheWholeSelection) {
