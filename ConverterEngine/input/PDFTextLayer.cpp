@@ -335,7 +335,10 @@ CharacterSequence characterSequence(std::u16string_view text, std::span<const Pi
     icu::UnicodeString spelled;
     for (int e : seq.entries) spelled.append(e == boundaryMarker ? u' ' : text[e]);
 
-    // Four or more single characters, each standing alone between single spaces.
+    // Four or more single characters, each standing alone between single spaces, at
+    // least half of them letters or digits: dot leaders (". . . ." up to a page number)
+    // and rows of asterisks are spaced out on purpose, and their gaps say nothing of
+    // letter spacing.
     static const Regex letterSpaced(u"(?<!\\S)\\S(?: \\S){3,}(?!\\S)");
     const auto matcher = letterSpaced.matcher(spelled);
     UErrorCode status = U_ZERO_ERROR;
@@ -344,6 +347,14 @@ CharacterSequence characterSequence(std::u16string_view text, std::span<const Pi
         const int from = std::max(1, matcher->start(status));
         const int to = std::min(last, matcher->end(status));
         if (U_FAILURE(status)) break;
+        int characters = 0;
+        int alphanumeric = 0;
+        for (int i = matcher->start(status); i < matcher->end(status); ++i) {
+            if (spelled.charAt(i) == u' ' || U16_IS_TRAIL(spelled.charAt(i))) continue;
+            ++characters;
+            if (u_isalnum(spelled.char32At(i))) ++alphanumeric;
+        }
+        if (2 * alphanumeric < characters) continue;
         for (int i = from; i < to; ++i) {
             const int e = seq.entries[i];
             if (e == boundaryMarker)

@@ -1,6 +1,7 @@
 #include "platform/PDFStructuredText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
@@ -77,6 +79,45 @@ bool continuesGlyph(const fz_stext_char& glyph, const fz_stext_char& next, fz_po
 // A tab or a line break (LF, CR, U+2028, U+2029) as a glyph's character.
 bool isDrawnSpace(int c) { return c == '\t' || c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
 
+// The combining mark that a spacing accent stands for when it is drawn over or under a
+// letter (TeX draws "ó" in its older fonts as an acute set over an "o"), or 0.
+char16_t combiningFormOf(char16_t c) {
+    switch (c) {
+        case 0x0060:
+        case 0x02CB: return 0x0300;  // grave
+        case 0x00B4:
+        case 0x02CA: return 0x0301;  // acute
+        case 0x02C6: return 0x0302;  // circumflex
+        case 0x02DC: return 0x0303;  // small tilde
+        case 0x00AF:
+        case 0x02C9: return 0x0304;  // macron
+        case 0x02D8: return 0x0306;  // breve
+        case 0x02D9: return 0x0307;  // dot above
+        case 0x00A8: return 0x0308;  // diaeresis
+        case 0x02DA: return 0x030A;  // ring above
+        case 0x02DD: return 0x030B;  // double acute
+        case 0x02C7: return 0x030C;  // caron
+        case 0x00B8: return 0x0327;  // cedilla
+        case 0x02DB: return 0x0328;  // ogonek
+        default: return 0;
+    }
+}
+
+// Whether `next` is the character of the glyph `space`, which its map gives as a space
+// and then that character (" ." for a period, as one writer maps it): MuPDF writes the
+// space with the glyph's advance and the character after it without advance, where the
+// glyph ends. Only a letter, digit or punctuation mark counts: marks and the pieces of
+// formulas (the bar of TeX's "maps to" arrow, often unmapped) are drawn without advance
+// after a word space of their own.
+bool followsMappedSpace(const fz_stext_char& space, const fz_stext_char& next, fz_point direction) {
+    if (space.c != ' ' || next.c < 0 || next.c > 0xFFFF || !(space.size > 0)) return false;
+    if (!(u_isalnum(next.c) || u_ispunct(next.c)) || combiningFormOf(static_cast<char16_t>(next.c)) != 0) return false;
+    const auto [low, high] = extentAlong(space.quad, direction);
+    const auto [nextLow, nextHigh] = extentAlong(next.quad, direction);
+    const double slack = glyphEndSlack * space.size;
+    return high - low > slack && nextHigh - nextLow <= slack && std::abs(nextLow - high) <= slack;
+}
+
 fz_point between(fz_point a, fz_point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 // Part k of n of a glyph's quad, cut along its baseline direction.
@@ -104,6 +145,9 @@ public:
         // across was drawn turned a quarter turn.
         sideways_ = std::abs(line.dir.y) > std::abs(line.dir.x);
         const fz_stext_char* previous = nullptr;
+        // Glyphs read from two characters: two in turn, as `previous` may point at one.
+        std::array<fz_stext_char, 2> drawn{};
+        std::size_t turn = 0;
         for (const fz_stext_char* ch = line.first_char; ch; ch = ch->next) {
             if (isLong(start)) {
                 finishLine(start);
@@ -111,6 +155,14 @@ public:
                 along_.clear();
                 extents_.clear();
                 previous = nullptr;
+            }
+            if (ch->next && followsMappedSpace(*ch, *ch->next, line.dir)) {
+                // The glyph is the character after the space, drawn in the space's place.
+                turn = 1 - turn;
+                drawn[turn] = *ch->next;
+                drawn[turn].quad = ch->quad;
+                drawn[turn].origin = ch->origin;
+                ch = &drawn[turn];
             }
             // Some PDFs draw a tab as the space between the words of a line, and some map
             // the glyph they draw there or at a line's end to a line break: either is a word
@@ -229,11 +281,14 @@ private:
         addCharacter(' ', space, ch.origin.x * direction_.x + ch.origin.y * direction_.y, ch.size);
     }
 
-    // A single small letter raised or dropped off the line at the start of a word (a note
-    // mark such as the "e" of "e Estimated") is a word of its own: MuPDF writes no space
-    // where the next word starts right after it, and the two read as one word.
+    // A single small letter or digit raised or dropped off the line at the start of a word
+    // (a note mark such as the "e" of "e Estimated", a footnote's number) is a word of its
+    // own: MuPDF writes no space where the next word starts right after it, and the two
+    // read as one word.
     void addBreakAfterMark(const fz_stext_char& ch, const fz_stext_char* mark, int start) {
-        if (mark == nullptr || !u_isalpha(ch.c) || !u_isalpha(mark->c) || !(mark->size <= markSize * ch.size)) return;
+        if (mark == nullptr || !u_isalpha(ch.c) || !(u_isalpha(mark->c) || u_isdigit(mark->c)) ||
+            !(mark->size <= markSize * ch.size))
+            return;
         const int end = static_cast<int>(view_.text.size());
         if (end - start >= 2 && view_.text[static_cast<std::size_t>(end - 2)] != u' ') return;
         const double offset = (ch.origin.x - mark->origin.x) * -direction_.y + (ch.origin.y - mark->origin.y) * direction_.x;
@@ -287,6 +342,7 @@ private:
 
     // Ends the line that starts at `start`, cut where its text lies far apart.
     void finishLine(int start) {
+        attachAccents(start);
         const int end = static_cast<int>(view_.text.size());
         if (end == start) return;
         const std::u16string_view text = std::u16string_view(view_.text).substr(start, end - start);
@@ -296,6 +352,89 @@ private:
         } else {
             cutLine(start, parts);
         }
+    }
+
+    // A spacing accent drawn over or under the character right before or after it (the
+    // middle of the accent within that character's extent along the line) is that
+    // character's combining mark: it follows the character and is composed with it where
+    // Unicode has the composed character ("´" drawn over "o" reads "ó"). So is a combining
+    // mark that lies over the character after it but not over the one before (TeX draws a
+    // slash before the "=" it goes through: "≠"). A dotless i or j under an accent above is
+    // the letter whose dot the accent replaces.
+    void attachAccents(int start) {
+        for (int p = start; p < static_cast<int>(view_.text.size()); ++p) {
+            const char16_t c = view_.text[static_cast<std::size_t>(p)];
+            const bool combining = u_charType(c) == U_NON_SPACING_MARK;
+            const char16_t mark = combining ? c : combiningFormOf(c);
+            if (mark == 0) continue;
+            const LineCuts::Glyph& accent = extents_[static_cast<std::size_t>(p - start)];
+            const double middle = (accent.low + accent.high) / 2;
+            // Whether the character whose first code unit is at `q` lies under the accent.
+            const auto carries = [&](int q) {
+                if (q < start || q >= static_cast<int>(view_.text.size())) return false;
+                const char16_t base = view_.text[static_cast<std::size_t>(q)];
+                const LineCuts::Glyph& extent = extents_[static_cast<std::size_t>(q - start)];
+                return extent.visible && !U16_IS_TRAIL(base) && combiningFormOf(base) == 0 &&
+                       u_charType(base) != U_NON_SPACING_MARK && extent.low <= middle && middle <= extent.high;
+            };
+            const int next = p + 1;
+            const bool afterPair = p - 1 > start && U16_IS_TRAIL(view_.text[static_cast<std::size_t>(p - 1)]);
+            const int previous = afterPair ? p - 2 : p - 1;
+            const bool onPrevious = carries(previous);
+            if (combining && onPrevious) continue;  // in its place already
+            if (!onPrevious && carries(next)) {
+                const int length = U16_IS_LEAD(view_.text[static_cast<std::size_t>(next)]) ? 2 : 1;
+                if (next + length > static_cast<int>(view_.text.size())) continue;
+                moveAfter(start, p, length);
+                p += length;
+            } else if (!onPrevious) {
+                continue;
+            }
+            view_.text[static_cast<std::size_t>(p)] = mark;
+            if (composeWithBase(start, p)) --p;
+        }
+    }
+
+    // Moves the character at `p` behind the `length` code units that follow it.
+    void moveAfter(int start, int p, int length) {
+        const auto rotate = [p, length](auto& items, int offset) {
+            const auto first = items.begin() + (p - offset);
+            std::rotate(first, first + 1, first + 1 + length);
+        };
+        rotate(view_.text, 0);
+        rotate(view_.boxes, 0);
+        rotate(glyphOf_, 0);
+        rotate(along_, start);
+        rotate(extents_, start);
+    }
+
+    // Puts the composed character in place of the mark at `p` and the character before it,
+    // where Unicode has one; returns whether it did.
+    bool composeWithBase(int start, int p) {
+        if (p - 1 < start) return false;
+        const char16_t mark = view_.text[static_cast<std::size_t>(p)];
+        char16_t base = view_.text[static_cast<std::size_t>(p - 1)];
+        if (U16_IS_SURROGATE(base)) return false;
+        const bool above = u_getCombiningClass(mark) == 230;
+        if (above && base == u'\u0131') base = u'i';
+        if (above && base == u'\u0237') base = u'j';
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+        const UChar32 composed = U_SUCCESS(status) ? nfc->composePair(base, mark) : U_SENTINEL;
+        if (composed < 0 || composed > 0xFFFF) {
+            view_.text[static_cast<std::size_t>(p - 1)] = base;
+            return false;
+        }
+        const auto at = static_cast<std::size_t>(p);
+        view_.text[at - 1] = static_cast<char16_t>(composed);
+        auto& box = view_.boxes[at - 1];
+        if (view_.boxes[at]) box = box ? box->unionWith(*view_.boxes[at]) : view_.boxes[at];
+        view_.text.erase(at, 1);
+        view_.boxes.erase(view_.boxes.begin() + p);
+        glyphOf_.erase(glyphOf_.begin() + p);
+        along_.erase(along_.begin() + (p - start));
+        extents_.erase(extents_.begin() + (p - start));
+        return true;
     }
 
     // Ends the line that starts at `start`: puts it into reading order and adds it to the view.

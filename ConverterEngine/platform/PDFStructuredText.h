@@ -10,7 +10,10 @@
 // glyph whose map gives several ("fi"), which MuPDF sets after it without advance; spaces, written or inserted
 // by MuPDF between words, are kept with their boxes (a space that MuPDF adds right after
 // a written one widens that one instead); a glyph mapped to a tab or a line break is a word
-// space, so the page string has no line break inside a line. Characters entirely outside the
+// space, so the page string has no line break inside a line, and one mapped to a space and a
+// character is the character. An accent drawn as a glyph of its own over the glyph before
+// or after it is that glyph's combining mark, after it and composed with it where Unicode
+// has the composed character ("´" over "o" reads "ó"). Characters entirely outside the
 // page box are left out. A character drawn again over the same character, the two
 // boxes mostly overlapping (text drawn twice to look bold or shadowed), is read once,
 // from its last drawing. Boxes are mapped back to unrotated page space (y upwards), so

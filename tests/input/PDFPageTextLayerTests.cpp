@@ -244,8 +244,9 @@ std::string leftwards(const std::string& codes, double x) {
 // A Hebrew line stored from its first letter with an English phrase inside: the reader
 // breaks it where the phrase starts and writes no space where the Hebrew goes on left
 // of the phrase. It is one line, read from the right, with its five words.
-// A small letter raised or dropped before a word is a mark of its own; one raised after a
-// word, or a small letter on the line's baseline, stays in its word.
+// A small letter or digit raised or dropped before a word (a note mark, a footnote's
+// number) is a mark of its own; one raised after a word, or a small letter on the line's
+// baseline, stays in its word.
 TEST(PDFPageTextLayer, SmallMarkBeforeAWordIsAWordOfItsOwn) {
     struct Case {
         std::string name;
@@ -257,6 +258,10 @@ TEST(PDFPageTextLayer, SmallMarkBeforeAWordIsAWordOfItsOwn) {
          "e Estimated sales."},
         {"DroppedMark", "BT /F1 6 Tf 72 197 Td (a) Tj ET BT /F1 10 Tf 75.4 200 Td (Estimated sales.) Tj ET",
          "a Estimated sales."},
+        {"RaisedFootnoteNumber", "BT /F1 6 Tf 72 204 Td (1) Tj ET BT /F1 10 Tf 75.4 200 Td (There is more.) Tj ET",
+         "1 There is more."},
+        {"PowerAfterItsWord", "BT /F1 10 Tf 72 200 Td (area in m) Tj ET BT /F1 6 Tf 113.7 204 Td (2) Tj ET",
+         "area in m2"},
         {"MarkAfterItsWord", "BT /F1 10 Tf 72 200 Td (Total sales of the year) Tj ET BT /F1 6 Tf 170.6 204 Td (e) Tj ET",
          "Total sales of the yeare"},
         {"SmallCapitalsOnTheBaseline",

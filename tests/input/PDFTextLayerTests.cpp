@@ -206,6 +206,19 @@ TEST(TextLayer, SpacedWordClosesBesideAClearlyLetterSpacedLine) {
               (std::vector<std::string>{"HELLO WORLD", "SPACED", "Plain text stays as it is."}));
 }
 
+TEST(TextLayer, DotLeadersAreNoLetterSpacing) {
+    // A contents line: word gaps of 0.3 units, leader dots 0.35 apart and a wide gap before
+    // the page number. The dots stand alone between spaces like the letters of a spaced
+    // word, but they spell nothing: the line keeps its word spaces.
+    const Layout contents{.y = 700, .spaces = {3, 3, 3.5, 3.5, 3.5, 3.5, 3.5, 3.5, 40}};
+    TextViewBuilder page;
+    page.line(u"2 The macros . . . . . . . 1", contents).line(u"This package defines macros", {.y = 650});
+    const auto cells = PDFTextLayer::read(page.view());
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(texts(cells->lines),
+              (std::vector<std::string>{"2 The macros . . . . . . . 1", "This package defines macros"}));
+}
+
 TEST(TextLayer, SurrogatePairsAndCombiningMarksStayInTheirWords) {
     const auto cells = PDFTextLayer::read(
         TextViewBuilder().line(u"\U0001D400\U0001D401 nai\u0308ve cafe\u0301s").view());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/TestFiles.h"
 #include "platform/PDFStructuredText.h"
@@ -201,6 +203,92 @@ TEST(PDFStructuredText, GlyphsMappedToLineBreaksReadAsWordSpaces) {
     ASSERT_EQ(view.lines.size(), 2u);
     ASSERT_EQ(view.boxes.size(), view.text.size());
     EXPECT_TRUE(view.boxes[3].has_value());  // the space keeps the glyph's box
+}
+
+// Accents drawn as glyphs of their own over a letter, as TeX draws them in its older
+// fonts (the accent first, the letter set back under it) and as some writers draw them
+// after the letter, read as the accented letter; so does TeX's slash over "=", and a
+// combining arrow drawn before its letter follows it. Accents drawn beside letters, with
+// their own advance, and a combining mark after its letter stay as they are.
+TEST(PDFStructuredText, AccentsDrawnOverALetterReadAsTheAccentedLetter) {
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "8 beginbfchar <01> <00B4> <02> <02DC> <03> <00A8> <04> <0131> <05> <0060> <06> <0338> <07> <20D7> <08> <0301>"
+        " endbfchar\n"
+        "1 beginbfrange <20> <7E> <0020> endbfrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::vector<std::pair<std::string, std::u16string>> lines = {
+        {"[(divisi) -111 (\\001) 444 (ons)]", u"divisións"},       // acute centred over "o"
+        {"[(perm) 28 (\\001) 305 (\\004tenas)]", u"permítenas"},  // over a dotless i
+        {"[(li) -111 (\\002) 444 (na)]", u"liña"},
+        {"[(u) 444 (\\003) -111 (ber)]", u"über"},  // drawn after the letter
+        {"[(x ) (\\006) 278 (= y)]", u"x ≠ y"},     // a slash without advance
+        {"[(f\\() 42 (\\007) 542 (x\\))]", u"f(x\u20D7)"},  // a combining arrow over the letter after it
+        {"[(cafe) 444 (\\010) -111 (s)]", u"cafe\u0301s"},  // a combining acute after its letter stands
+        {"[(don\\001t \\005a\\005 a\\003)]", u"don´t `a` a¨"},
+    };
+    std::string content = "BT /F1 20 Tf 30 TL 40 260 Td";
+    std::u16string expected;
+    for (const auto& [drawn, text] : lines) {
+        content += " " + drawn + " TJ T*";
+        expected += text + u"\n";
+    }
+    const TestPage page{.mediaBox = "0 0 400 300",
+                        .content = content + " ET",
+                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                     "/Encoding << /Type /Encoding /Differences "
+                                     "[1 /acute /tilde /dieresis /dotlessi /grave /slash /asciitilde /acute] >> /ToUnicode " +
+                                     std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >> >>"};
+    ScratchFolder folder;
+    const auto document = PDFDocument::open(
+        folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
+    const PageTextView view = PDFStructuredText::read(*document->page(0));
+    EXPECT_EQ(view.text, expected);
+    ASSERT_EQ(view.boxes.size(), view.text.size());
+    // The boxes stay with their characters: "ó" lies between "i" and "n".
+    ASSERT_TRUE(view.boxes[5] && view.boxes[6] && view.boxes[7]);
+    EXPECT_LE(view.boxes[5]->maxX, view.boxes[6]->minX + 0.01);
+    EXPECT_LE(view.boxes[6]->maxX, view.boxes[7]->minX + 0.01);
+}
+
+// Helvetica whose map gives the period as a space and a period, as a real statistical
+// table's font does: the glyph is the period, in the period's place, so numbers keep
+// their decimal point ("11,062.6", not "11,062 .6"). A sign without advance after a word
+// space (TeX draws the bar of its "maps to" arrow so; here "|" of a font whose glyphs
+// draw nothing) keeps the space before it.
+TEST(PDFStructuredText, AGlyphMappedToASpaceAndACharacterReadsAsTheCharacter) {
+    const std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        "1 beginbfchar <2E> <0020002E> endbfchar 2 beginbfrange <20> <2D> <0020> <2F> <7E> <002F> endbfrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const TestPage page{.mediaBox = "0 0 400 300",
+                        .content = "BT /F1 12 Tf 40 250 Td (11,062.6 and 0.5 Total.) Tj ET"
+                                   " BT /F2 12 Tf 40 200 Td (x) Tj 10 0 Td (|y) Tj ET",
+                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /ToUnicode " +
+                                     std::to_string(ce::testing::firstMoreObject(1)) +
+                                     " 0 R >> /F2 << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+                                     " /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /x " +
+                                     std::to_string(ce::testing::firstMoreObject(1) + 1) + " 0 R /y " +
+                                     std::to_string(ce::testing::firstMoreObject(1) + 1) + " 0 R /bar " +
+                                     std::to_string(ce::testing::firstMoreObject(1) + 1) +
+                                     " 0 R >> /Encoding << /Type /Encoding /Differences [120 /x /y 124 /bar] >>"
+                                     " /FirstChar 120 /LastChar 124 /Widths [500 500 0 0 0] >> >> >>"};
+    ScratchFolder folder;
+    const auto document = PDFDocument::open(folder.write(
+        "text.pdf",
+        makePDF({page}, {ce::testing::streamObject("", map), ce::testing::streamObject("", "0 0 d0")})));
+    const PageTextView view = PDFStructuredText::read(*document->page(0));
+    EXPECT_EQ(view.text, u"11,062.6 and 0.5 Total.\nx |y\n");
+    ASSERT_EQ(view.boxes.size(), view.text.size());
+    ASSERT_TRUE(view.boxes[6] && view.boxes[7]);
+    EXPECT_TRUE(view.boxes[6]->hasArea());  // the period, drawn where the glyph is
+    EXPECT_NEAR(view.boxes[6]->maxX, view.boxes[7]->minX, 0.01);
 }
 
 TEST(PDFStructuredText, PageWithoutTextGivesAnEmptyView) {
