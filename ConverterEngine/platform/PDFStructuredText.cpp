@@ -281,16 +281,25 @@ private:
         addCharacter(' ', space, ch.origin.x * direction_.x + ch.origin.y * direction_.y, ch.size);
     }
 
-    // A single small letter or digit raised or dropped off the line at the start of a word
-    // (a note mark such as the "e" of "e Estimated", a footnote's number) is a word of its
-    // own: MuPDF writes no space where the next word starts right after it, and the two
+    // A single small letter, or small digits, raised or dropped off the line at the start of
+    // a word (a note mark such as the "e" of "e Estimated", a footnote's number) is a word of
+    // its own: MuPDF writes no space where the next word starts right after it, and the two
     // read as one word.
     void addBreakAfterMark(const fz_stext_char& ch, const fz_stext_char* mark, int start) {
         if (mark == nullptr || !u_isalpha(ch.c) || !(u_isalpha(mark->c) || u_isdigit(mark->c)) ||
             !(mark->size <= markSize * ch.size))
             return;
         const int end = static_cast<int>(view_.text.size());
-        if (end - start >= 2 && view_.text[static_cast<std::size_t>(end - 2)] != u' ') return;
+        // Where the mark starts: the digits of a number before it, of its size, are of it.
+        const auto digitOfMark = [&](int p) {
+            const double size = extents_[static_cast<std::size_t>(p - start)].size;
+            return u_isdigit(view_.text[static_cast<std::size_t>(p)]) &&
+                   std::abs(size - mark->size) <= 0.01 * mark->size;
+        };
+        int first = end - 1;
+        if (u_isdigit(mark->c))
+            while (first - 1 >= start && digitOfMark(first - 1)) --first;
+        if (first > start && view_.text[static_cast<std::size_t>(first - 1)] != u' ') return;
         const double offset = (ch.origin.x - mark->origin.x) * -direction_.y + (ch.origin.y - mark->origin.y) * direction_.x;
         if (std::abs(offset) < markOffset * ch.size) return;
         fz_stext_char blank{};

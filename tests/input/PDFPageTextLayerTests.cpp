@@ -260,6 +260,8 @@ TEST(PDFPageTextLayer, SmallMarkBeforeAWordIsAWordOfItsOwn) {
          "a Estimated sales."},
         {"RaisedFootnoteNumber", "BT /F1 6 Tf 72 204 Td (1) Tj ET BT /F1 10 Tf 75.4 200 Td (There is more.) Tj ET",
          "1 There is more."},
+        {"RaisedTwoDigitFootnoteNumber",
+         "BT /F1 6 Tf 72 204 Td (12) Tj ET BT /F1 10 Tf 78.7 200 Td (There is more.) Tj ET", "12 There is more."},
         {"PowerAfterItsWord", "BT /F1 10 Tf 72 200 Td (area in m) Tj ET BT /F1 6 Tf 113.7 204 Td (2) Tj ET",
          "area in m2"},
         {"MarkAfterItsWord", "BT /F1 10 Tf 72 200 Td (Total sales of the year) Tj ET BT /F1 6 Tf 170.6 204 Td (e) Tj ET",
