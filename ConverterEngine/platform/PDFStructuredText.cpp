@@ -369,8 +369,12 @@ private:
     // Unicode has the composed character ("´" drawn over "o" reads "ó"). So is a combining
     // mark that lies over the character after it but not over the one before (TeX draws a
     // slash before the "=" it goes through: "≠"). A dotless i or j under an accent above is
-    // the letter whose dot the accent replaces.
+    // the letter whose dot the accent replaces. A line with right-to-left letters stays as
+    // it is: one stored as drawn gets its marks behind their letters when it is put into
+    // reading order.
     void attachAccents(int start) {
+        const auto line = std::u16string_view(view_.text).substr(static_cast<std::size_t>(start));
+        if (BidiOrder::hasRightToLeft(line)) return;
         for (int p = start; p < static_cast<int>(view_.text.size()); ++p) {
             const char16_t c = view_.text[static_cast<std::size_t>(p)];
             const bool combining = u_charType(c) == U_NON_SPACING_MARK;

@@ -254,6 +254,25 @@ TEST(PDFStructuredText, AccentsDrawnOverALetterReadAsTheAccentedLetter) {
     EXPECT_LE(view.boxes[6]->maxX, view.boxes[7]->minX + 0.01);
 }
 
+// A Hebrew word stored as drawn, left to right, with its qamats drawn before the bet it
+// stands over: put into reading order, the mark follows its letter ("בָא").
+TEST(PDFStructuredText, MarksOfRightToLeftWordsStoredAsDrawnFollowTheirLetters) {
+    const std::string font =
+        "<< /Font << /F1 << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0]"
+        " /CharProcs << /afii57664 " + std::to_string(ce::testing::firstMoreObject(1)) + " 0 R /afii57665 " +
+        std::to_string(ce::testing::firstMoreObject(1)) + " 0 R /afii57797 " +
+        std::to_string(ce::testing::firstMoreObject(1)) +
+        " 0 R >> /Encoding << /Type /Encoding /Differences [65 /afii57664 /afii57665 77 /afii57797] >>"
+        " /FirstChar 65 /LastChar 77 /Widths [600 600 0 0 0 0 0 0 0 0 0 0 300] >> >> >>";
+    const TestPage page{.mediaBox = "0 0 300 300",
+                        .content = "BT /F1 20 Tf 60 200 Td [(A) -150 (M) 450 (B)] TJ ET",
+                        .resources = font};
+    ScratchFolder folder;
+    const auto document =
+        PDFDocument::open(folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", "0 0 d0")})));
+    EXPECT_EQ(PDFStructuredText::read(*document->page(0)).text, u"\u05D1\u05B8\u05D0\n");
+}
+
 // Helvetica whose map gives the period as a space and a period, as a real statistical
 // table's font does: the glyph is the period, in the period's place, so numbers keep
 // their decimal point ("11,062.6", not "11,062 .6"). A sign without advance after a word
