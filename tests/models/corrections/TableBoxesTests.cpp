@@ -70,3 +70,41 @@ TEST(TableBoxes, SideEdgeTakesTheColumnItJustTouches) {
     detections[1].confidence = 0.2;  // a doubtful region holds nothing
     EXPECT_EQ(TableBoxes::grown(detections, lines)[0].bbox, (BBox{60, 90, 556, 200}));
 }
+
+// A table box reaching up into the headnote above it gives the headnote's last lines
+// back to the headnote's region (and one reaching down into the notes below gives
+// back their first line), so that they are not written a second time in the table;
+// a header row that a region reaching over the top also holds, a doubtful region's
+// lines, and a region that spans only a corner of the table leave the edge alone.
+TEST(TableBoxes, EdgeGivesUpTheProseLinesAnotherRegionHolds) {
+    const TextCell headnoteFirst = line(0, {36, 38, 360, 45});
+    TextCell headnoteSecond = line(1, {36, 51, 358, 58});
+    headnoteSecond.text = "by the FBI. Some persons may be arrested more than once during a year";
+    TextCell headnoteLast = line(2, {36, 58, 264, 65});
+    headnoteLast.text = "could represent multiple arrests of the same person. See text";
+    TextCell header = line(3, {170, 69, 184, 76});
+    header.text = "Total";
+    const TextCell row = line(4, {36, 92, 380, 99});
+    TextCell note = line(5, {48, 318, 373, 325});
+    note.text = "Represents zero. X Not applicable. 1 Buying, receiving, possessing stolen property.";
+    const std::vector<TextCell> lines = {headnoteFirst, headnoteSecond, headnoteLast, header, row, note};
+
+    std::vector<Cluster> detections = {detection(1, DocLabel::table, {39, 54, 384, 326}),
+                                       detection(2, DocLabel::text, {28, 38, 378, 62}),
+                                       detection(3, DocLabel::caption, {46, 320, 370, 333})};
+    detections[1].confidence = 0.64;
+    detections[2].confidence = 0.55;
+    EXPECT_EQ(TableBoxes::grown(detections, lines)[0].bbox, (BBox{36, 65, 384, 318}));
+
+    detections[1].confidence = 0.3;  // a doubtful headnote region holds nothing
+    EXPECT_EQ(TableBoxes::grown(detections, lines)[0].bbox, (BBox{36, 51, 384, 318}));
+
+    detections[1].confidence = 0.64;
+    detections[1].bbox = {28, 38, 120, 62};  // spans only the table's first column
+    EXPECT_EQ(TableBoxes::grown(detections, lines)[0].bbox, (BBox{36, 51, 384, 318}));
+
+    // The header row is the table's own even though a region reaching over the top
+    // holds it with the headnote's last line: the top stays and takes both in.
+    detections[1].bbox = {28, 50, 378, 78};
+    EXPECT_EQ(TableBoxes::grown(detections, lines)[0].bbox, (BBox{36, 51, 384, 318}));
+}
