@@ -336,9 +336,10 @@ CharacterSequence characterSequence(std::u16string_view text, std::span<const Pi
     for (int e : seq.entries) spelled.append(e == boundaryMarker ? u' ' : text[e]);
 
     // Four or more single characters, each standing alone between single spaces, at
-    // least half of them letters or digits: dot leaders (". . . ." up to a page number)
-    // and rows of asterisks are spaced out on purpose, and their gaps say nothing of
-    // letter spacing.
+    // least half of them letters or digits and none a mathematical operator: dot leaders
+    // (". . . ." up to a page number) and rows of asterisks are spaced out on purpose, and
+    // the terms of a formula ("+ x + 1") are set apart by the spacing of mathematics,
+    // which is as wide as a word space; their gaps say nothing of letter spacing.
     static const Regex letterSpaced(u"(?<!\\S)\\S(?: \\S){3,}(?!\\S)");
     const auto matcher = letterSpaced.matcher(spelled);
     UErrorCode status = U_ZERO_ERROR;
@@ -349,12 +350,15 @@ CharacterSequence characterSequence(std::u16string_view text, std::span<const Pi
         if (U_FAILURE(status)) break;
         int characters = 0;
         int alphanumeric = 0;
+        bool operators = false;
         for (int i = matcher->start(status); i < matcher->end(status); ++i) {
             if (spelled.charAt(i) == u' ' || U16_IS_TRAIL(spelled.charAt(i))) continue;
             ++characters;
-            if (u_isalnum(spelled.char32At(i))) ++alphanumeric;
+            const UChar32 c = spelled.char32At(i);
+            if (u_isalnum(c)) ++alphanumeric;
+            if (u_charType(c) == U_MATH_SYMBOL) operators = true;
         }
-        if (2 * alphanumeric < characters) continue;
+        if (2 * alphanumeric < characters || operators) continue;
         for (int i = from; i < to; ++i) {
             const int e = seq.entries[i];
             if (e == boundaryMarker)

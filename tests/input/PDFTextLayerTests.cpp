@@ -219,6 +219,28 @@ TEST(TextLayer, DotLeadersAreNoLetterSpacing) {
               (std::vector<std::string>{"2 The macros . . . . . . . 1", "This package defines macros"}));
 }
 
+TEST(TextLayer, FormulaTermsAreNoLetterSpacing) {
+    // A formula's terms stand alone between spaces like the letters of a spaced word
+    // ("+ x + 1"), 0.2 units apart with a wider gap at the end; a line of prose of the
+    // same size has word gaps of 0.19 units. The formula sets no measure for the page,
+    // so the prose keeps its word spaces.
+    TextViewBuilder page;
+    page.line(u"8x3 + 4x2 + x + 1", {.y = 700, .spaces = {2, 2, 2, 2, 2, 5}})
+        .line(u"Brown foxes quickly jump over", {.y = 650, .spaces = {1.9}});
+    const auto cells = PDFTextLayer::read(page.view());
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(texts(cells->lines), (std::vector<std::string>{"8x3 + 4x2 + x + 1", "Brown foxes quickly jump over"}));
+}
+
+TEST(TextLayer, LetterSpacedLineClosesBesideAFormula) {
+    TextViewBuilder page;
+    page.line(u"H E L L O W O R L D", {.y = 700, .spaces = {2, 2, 2, 2, 9, 2, 2, 2, 2}})
+        .line(u"8x3 + 4x2 + x + 1", {.y = 650, .spaces = {3, 3, 3, 3, 3, 5}});
+    const auto cells = PDFTextLayer::read(page.view());
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(texts(cells->lines), (std::vector<std::string>{"HELLO WORLD", "8x3 + 4x2 + x + 1"}));
+}
+
 TEST(TextLayer, SurrogatePairsAndCombiningMarksStayInTheirWords) {
     const auto cells = PDFTextLayer::read(
         TextViewBuilder().line(u"\U0001D400\U0001D401 nai\u0308ve cafe\u0301s").view());
