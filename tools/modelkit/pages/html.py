@@ -407,7 +407,7 @@ class HtmlPage:
         """A dense table of statistics: many short rows of figures under a "Table N." caption
         (years, regions or age groups down the side, five to fourteen numeric columns, small
         type), ruled above and below, by rows, in a full grid or not at all; a note below now
-        and then."""
+        and then, as a block of its own."""
         rng, src = self.rng, self.src
         n_cols = rng.randint(5, 14)
         n_rows = rng.randint(12, 45)
@@ -446,7 +446,9 @@ class HtmlPage:
             css += f";border-top:1.5px solid {bc};border-bottom:1.5px solid {bc}"
         cap = self.caption("tab") if rng.random() < 0.8 else ""
         note = self.source_note(20) if rng.random() < 0.4 else ""
-        return f'<div class="blk">{cap}<table data-l="table" data-fill="1" style="{css}">{"".join(rows)}</table>{note}</div>'
+        # The note is a block of its own after the table: when the table fills the page, the note
+        # alone runs past the bottom margin and is dropped, not the table with it.
+        return f'<div class="blk">{cap}<table data-l="table" data-fill="1" style="{css}">{"".join(rows)}</table></div>{note}'
 
     def stats_body(self):
         """The flow of a statistics page: a paragraph or heading now and then above one or two
