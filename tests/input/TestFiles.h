@@ -66,6 +66,16 @@ inline std::string makePDF(const std::vector<TestPage>& pages, const std::vector
     return pdf;
 }
 
+// A ToUnicode CMap over one-byte codes whose body is `mappings` (bfchar and bfrange
+// blocks, each line ending in a newline), for a font's /ToUnicode stream.
+inline std::string toUnicodeMap(const std::string& mappings) {
+    return "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+           "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+           "1 begincodespacerange <00> <FF> endcodespacerange\n" +
+           mappings + "endcmap CMapName currentdict /CMap defineresource pop end end";
+}
+
 // The number of the first object that makePDF writes after `pageCount` pages.
 inline int firstMoreObject(std::size_t pageCount) { return 3 + 2 * static_cast<int>(pageCount); }
 
@@ -88,12 +98,7 @@ inline std::pair<TestPage, std::vector<std::string>> pageWithUnmappedFont(const 
     for (const std::string& line : lines) page.content += " (" + line + ") Tj T*";
     page.content += " ET";
     const std::string map =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-        "1 begincodespacerange <00> <FF> endcodespacerange\n"
-        "1 beginbfrange <20> <7E> <E020> endbfrange\n"
-        "endcmap CMapName currentdict /CMap defineresource pop end end";
+        toUnicodeMap("1 beginbfrange <20> <7E> <E020> endbfrange\n");
     return {page, {streamObject("", map)}};
 }
 

@@ -95,12 +95,8 @@ TEST(PDFStructuredText, BoxesStayInUnrotatedPageSpaceOnRotatedAndCroppedPages) {
 // drawing, so each line reads once, whole.
 TEST(PDFStructuredText, LettersOfOneGlyphShareItsBoxAndDrawing) {
     const std::string map =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-        "1 begincodespacerange <00> <FF> endcodespacerange\n"
-        "1 beginbfchar <AE> <00660069> endbfchar 1 beginbfrange <20> <7E> <0020> endbfrange\n"
-        "endcmap CMapName currentdict /CMap defineresource pop end end";
+        ce::testing::toUnicodeMap("1 beginbfchar <AE> <00660069> endbfchar\n"
+                                  "1 beginbfrange <20> <7E> <0020> endbfrange\n");
     const std::string lines = "BT /F1 14 Tf 60 250 Td (Con\\256rmed) Tj ET"
                               " BT /F1 14 Tf 0 1 -1 0 40 40 Tm (Noti\\256cation) Tj ET"
                               " BT /F1 14 Tf 0 -1 1 0 260 260 Tm (Con\\256rmed) Tj ET";
@@ -132,12 +128,7 @@ TEST(PDFStructuredText, GlyphNamesOfSeveralLettersReadAsAllOfThem) {
     const std::string names = "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding "
                               "/Differences [174 /f_i /f_f_i /f_l.alt /uni00660069 /f_xyz] >>";
     const std::string map =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-        "1 begincodespacerange <00> <FF> endcodespacerange\n"
-        "1 beginbfchar <AE> <0066006C> endbfchar\n"
-        "endcmap CMapName currentdict /CMap defineresource pop end end";
+        ce::testing::toUnicodeMap("1 beginbfchar <AE> <0066006C> endbfchar\n");
     const int first = ce::testing::firstMoreObject(1);
     const TestPage page{
         .mediaBox = "0 0 300 300",
@@ -162,12 +153,8 @@ TEST(PDFStructuredText, GlyphNamesOfSeveralLettersReadAsAllOfThem) {
 // text, and each reads as U+FFFD, a glyph without a character, in its place.
 TEST(PDFStructuredText, GlyphsMappedToControlCharactersReadAsUnmapped) {
     const std::string map =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-        "1 begincodespacerange <00> <FF> endcodespacerange\n"
-        "3 beginbfchar <AE> <001C> <AF> <007F> <B0> <0085> endbfchar 1 beginbfrange <20> <7E> <0020> endbfrange\n"
-        "endcmap CMapName currentdict /CMap defineresource pop end end";
+        ce::testing::toUnicodeMap("3 beginbfchar <AE> <001C> <AF> <007F> <B0> <0085> endbfchar\n"
+                                  "1 beginbfrange <20> <7E> <0020> endbfrange\n");
     const TestPage page{.mediaBox = "0 0 300 300",
                         .content = "BT /F1 14 Tf 60 250 Td (Con\\256gure \\257x \\260) Tj ET",
                         .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
@@ -183,13 +170,8 @@ TEST(PDFStructuredText, GlyphsMappedToControlCharactersReadAsUnmapped) {
 // is drawn inside a line, so it reads as a word space, never as a break of the line.
 TEST(PDFStructuredText, GlyphsMappedToLineBreaksReadAsWordSpaces) {
     const std::string map =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-        "1 begincodespacerange <00> <FF> endcodespacerange\n"
-        "4 beginbfchar <B1> <000A> <B2> <000D> <B3> <2028> <B4> <2029> endbfchar\n"
-        "1 beginbfrange <20> <7E> <0020> endbfrange\n"
-        "endcmap CMapName currentdict /CMap defineresource pop end end";
+        ce::testing::toUnicodeMap("4 beginbfchar <B1> <000A> <B2> <000D> <B3> <2028> <B4> <2029> endbfchar\n"
+                                  "1 beginbfrange <20> <7E> <0020> endbfrange\n");
     const TestPage page{.mediaBox = "0 0 400 300",
                         .content = "BT /F1 14 Tf 40 250 Td (one\\261two \\262three\\263four\\264five\\261) Tj"
                                    " 0 -30 Td (\\262\\261six) Tj ET",
@@ -212,14 +194,9 @@ TEST(PDFStructuredText, GlyphsMappedToLineBreaksReadAsWordSpaces) {
 // their own advance, and a combining mark after its letter stay as they are.
 TEST(PDFStructuredText, AccentsDrawnOverALetterReadAsTheAccentedLetter) {
     const std::string map =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-        "1 begincodespacerange <00> <FF> endcodespacerange\n"
-        "8 beginbfchar <01> <00B4> <02> <02DC> <03> <00A8> <04> <0131> <05> <0060> <06> <0338> <07> <20D7> <08> <0301>"
-        " endbfchar\n"
-        "1 beginbfrange <20> <7E> <0020> endbfrange\n"
-        "endcmap CMapName currentdict /CMap defineresource pop end end";
+        ce::testing::toUnicodeMap("8 beginbfchar <01> <00B4> <02> <02DC> <03> <00A8> <04> <0131> <05> <0060>"
+                                  " <06> <0338> <07> <20D7> <08> <0301> endbfchar\n"
+                                  "1 beginbfrange <20> <7E> <0020> endbfrange\n");
     const std::vector<std::pair<std::string, std::u16string>> lines = {
         {"[(divisi) -111 (\\001) 444 (ons)]", u"divisións"},       // acute centred over "o"
         {"[(perm) 28 (\\001) 305 (\\004tenas)]", u"permítenas"},  // over a dotless i
@@ -280,12 +257,8 @@ TEST(PDFStructuredText, MarksOfRightToLeftWordsStoredAsDrawnFollowTheirLetters) 
 // draw nothing) keeps the space before it.
 TEST(PDFStructuredText, AGlyphMappedToASpaceAndACharacterReadsAsTheCharacter) {
     const std::string map =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-        "1 begincodespacerange <00> <FF> endcodespacerange\n"
-        "1 beginbfchar <2E> <0020002E> endbfchar 2 beginbfrange <20> <2D> <0020> <2F> <7E> <002F> endbfrange\n"
-        "endcmap CMapName currentdict /CMap defineresource pop end end";
+        ce::testing::toUnicodeMap("1 beginbfchar <2E> <0020002E> endbfchar\n"
+                                  "2 beginbfrange <20> <2D> <0020> <2F> <7E> <002F> endbfrange\n");
     const TestPage page{.mediaBox = "0 0 400 300",
                         .content = "BT /F1 12 Tf 40 250 Td (11,062.6 and 0.5 Total.) Tj ET"
                                    " BT /F2 12 Tf 40 200 Td (x) Tj 10 0 Td (|y) Tj ET",
