@@ -63,17 +63,23 @@ LineCuts::Direction directionOf(char32_t c) {
     return LineCuts::Direction::neutral;
 }
 
+// Whether `next` has no advance of its own and is set where `glyph`, which has one, ends
+// along the line: MuPDF writes so the further characters that one glyph's map gives.
+bool setAtGlyphEnd(const fz_stext_char& glyph, const fz_stext_char& next, fz_point direction) {
+    if (!(glyph.size > 0)) return false;
+    const auto [low, high] = extentAlong(glyph.quad, direction);
+    const auto [nextLow, nextHigh] = extentAlong(next.quad, direction);
+    const double slack = glyphEndSlack * glyph.size;
+    return high - low > slack && nextHigh - nextLow <= slack && std::abs(nextLow - high) <= slack;
+}
+
 // Whether `next` is a further letter of the letter `glyph`'s own drawing: a letter with
 // no advance of its own, set where the glyph ends along the line. Marks and symbols
 // drawn over the glyph before them (a slash over "=", the bar of a "maps to" arrow) are
 // glyphs of their own.
 bool continuesGlyph(const fz_stext_char& glyph, const fz_stext_char& next, fz_point direction) {
     const auto isLetter = [](int c) { return c >= 0 && c <= 0x10FFFF && u_isalpha(c); };
-    if (!isLetter(glyph.c) || !isLetter(next.c) || !(glyph.size > 0)) return false;
-    const auto [low, high] = extentAlong(glyph.quad, direction);
-    const auto [nextLow, nextHigh] = extentAlong(next.quad, direction);
-    const double slack = glyphEndSlack * glyph.size;
-    return high - low > slack && nextHigh - nextLow <= slack && std::abs(nextLow - high) <= slack;
+    return isLetter(glyph.c) && isLetter(next.c) && setAtGlyphEnd(glyph, next, direction);
 }
 
 // A tab or a line break (LF, CR, U+2028, U+2029) as a glyph's character.
@@ -110,12 +116,9 @@ char16_t combiningFormOf(char16_t c) {
 // formulas (the bar of TeX's "maps to" arrow, often unmapped) are drawn without advance
 // after a word space of their own.
 bool followsMappedSpace(const fz_stext_char& space, const fz_stext_char& next, fz_point direction) {
-    if (space.c != ' ' || next.c < 0 || next.c > 0xFFFF || !(space.size > 0)) return false;
+    if (space.c != ' ' || next.c < 0 || next.c > 0xFFFF) return false;
     if (!(u_isalnum(next.c) || u_ispunct(next.c)) || combiningFormOf(static_cast<char16_t>(next.c)) != 0) return false;
-    const auto [low, high] = extentAlong(space.quad, direction);
-    const auto [nextLow, nextHigh] = extentAlong(next.quad, direction);
-    const double slack = glyphEndSlack * space.size;
-    return high - low > slack && nextHigh - nextLow <= slack && std::abs(nextLow - high) <= slack;
+    return setAtGlyphEnd(space, next, direction);
 }
 
 fz_point between(fz_point a, fz_point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
