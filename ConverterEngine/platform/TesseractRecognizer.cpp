@@ -16,6 +16,7 @@
 
 #include "core/EngineError.h"
 #include "platform/LibraryMessages.h"
+#include "platform/NumberRereading.h"
 #include "platform/TesseractLanguages.h"
 
 namespace ce {
@@ -378,6 +379,72 @@ double baselineSlope(const tesseract::ResultIterator& it) {
     return static_cast<double>(y2 - y1) / (x2 - x1);
 }
 
+// A word as Tesseract read it, in pixels of the image it read.
+struct ReadWord {
+    std::string text;
+    PixelBox box;
+};
+
+// A text line as Tesseract read it: its words, its baseline's slope and the x-height
+// Tesseract estimated for it.
+struct ReadLine {
+    PixelBox box;
+    double slope = 0;
+    double confidence = 0;
+    double xHeight = 0;
+    std::vector<ReadWord> words;
+};
+
+// Whole numbers read again are cut with a margin of a quarter of their height (at least
+// Tesseract's own padding of 4 pixels) and sharpened by an unsharp mask a sixth of their
+// height wide: a blurred decimal point that runs into the digits beside it stands apart
+// again.
+constexpr int minRereadMargin = 4;
+constexpr double rereadMarginShare = 0.25;
+constexpr double sharpeningWidthShare = 1.0 / 6;
+constexpr float sharpeningAmount = 1.0f;
+
+// The text Tesseract reads in `box` of `image` taken as one line of its own, whose
+// word image is the crop itself; empty when nothing is read.
+std::string readAlone(tesseract::TessBaseAPI& api, Pix* image, const PixelBox& box, int resolution) {
+    const int height = box.bottom - box.top;
+    const int margin = std::max(minRereadMargin, static_cast<int>(rereadMarginShare * height));
+    BOX* clip = boxCreate(box.left - margin, box.top - margin, box.right - box.left + 2 * margin, height + 2 * margin);
+    const PixPtr crop(pixClipRectangle(image, clip, nullptr));
+    boxDestroy(&clip);
+    if (!crop) return {};
+    const PixPtr grey(pixConvertTo8(crop.get(), 0));
+    if (!grey) return {};
+    const int sharpeningWidth = std::max(1, static_cast<int>(std::lround(sharpeningWidthShare * height)));
+    const PixPtr sharpened(pixUnsharpMaskingGray(grey.get(), sharpeningWidth, sharpeningAmount));
+    if (!sharpened) return {};
+    api.SetPageSegMode(tesseract::PSM_RAW_LINE);
+    api.SetImage(sharpened.get());
+    api.SetSourceResolution(resolution);
+    const TessText text(api.GetUTF8Text());
+    if (!text) return {};
+    std::string read = text.get();
+    while (!read.empty() && (read.back() == '\n' || read.back() == ' ')) read.pop_back();
+    return read;
+}
+
+// Reads the whole numbers of lines whose x-height Tesseract took from their digits
+// again, each from its own ink, and keeps a second reading that only adds decimal
+// separators (see NumberRereading).
+void rereadNumbers(tesseract::TessBaseAPI& api, Pix* image, int resolution, std::vector<ReadLine>& lines) {
+    for (ReadLine& line : lines) {
+        std::vector<int> numberHeights;
+        for (const ReadWord& word : line.words)
+            if (NumberRereading::isNumber(word.text)) numberHeights.push_back(word.box.bottom - word.box.top);
+        if (!NumberRereading::xHeightIsDigitHeight(line.xHeight, numberHeights)) continue;
+        for (ReadWord& word : line.words) {
+            if (!NumberRereading::isWholeNumber(word.text)) continue;
+            if (auto kept = NumberRereading::withSeparators(word.text, readAlone(api, image, word.box, resolution)))
+                word.text = std::move(*kept);
+        }
+    }
+}
+
 }  // namespace
 
 const TesseractRecognizer& TesseractRecognizer::shared() {
@@ -439,33 +506,47 @@ std::vector<RecognizedLine> TesseractRecognizer::recognize(const RecognizerImage
         throw EngineError::textRecognition("Tesseract could not recognise the image");
     }
 
-    std::vector<RecognizedLine> lines;
+    std::vector<ReadLine> read;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (it) {
         do {
             if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
-            RecognizedLine line;
-            PixelBox box;
-            it->BoundingBox(tesseract::RIL_TEXTLINE, &box.left, &box.top, &box.right, &box.bottom);
-            const double slope = baselineSlope(*it);
-            line.quad = tiltedQuad(box, slope, width, height, turn);
+            ReadLine line;
+            it->BoundingBox(tesseract::RIL_TEXTLINE, &line.box.left, &line.box.top, &line.box.right, &line.box.bottom);
+            line.slope = baselineSlope(*it);
             line.confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0);
+            float rowHeight = 0, descenders = 0, ascenders = 0;
+            it->RowAttributes(&rowHeight, &descenders, &ascenders);
+            line.xHeight = rowHeight - ascenders + descenders;
             do {
                 if (it->Empty(tesseract::RIL_WORD)) continue;
                 const TessText word(it->GetUTF8Text(tesseract::RIL_WORD));
                 if (!word || *word == '\0') continue;
-                PixelBox wordBox;
-                it->BoundingBox(tesseract::RIL_WORD, &wordBox.left, &wordBox.top, &wordBox.right, &wordBox.bottom);
-                if (!line.text.empty()) line.text += ' ';
-                const std::size_t begin = line.text.size();
-                line.text += word.get();
-                line.rangeBoxes.push_back({begin, line.text.size(), tiltedQuad(wordBox, slope, width, height, turn)});
+                ReadWord& readWord = line.words.emplace_back();
+                readWord.text = word.get();
+                it->BoundingBox(tesseract::RIL_WORD, &readWord.box.left, &readWord.box.top, &readWord.box.right,
+                                &readWord.box.bottom);
             } while (!it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD) &&
                      it->Next(tesseract::RIL_WORD));
-            if (!line.text.empty()) lines.push_back(std::move(line));
+            read.push_back(std::move(line));
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
     it.reset();
+    rereadNumbers(api, straightened ? straightened.get() : source, resolution, read);
+
+    std::vector<RecognizedLine> lines;
+    for (const ReadLine& readLine : read) {
+        RecognizedLine line;
+        line.quad = tiltedQuad(readLine.box, readLine.slope, width, height, turn);
+        line.confidence = readLine.confidence;
+        for (const ReadWord& word : readLine.words) {
+            if (!line.text.empty()) line.text += ' ';
+            const std::size_t begin = line.text.size();
+            line.text += word.text;
+            line.rangeBoxes.push_back({begin, line.text.size(), tiltedQuad(word.box, readLine.slope, width, height, turn)});
+        }
+        if (!line.text.empty()) lines.push_back(std::move(line));
+    }
     api.Clear();
     return lines;
 }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "image/RGBImage.h"
 #include "input/DeskewedPage.h"
 #include "input/Skew.h"
+#include "platform/ImageFile.h"
 #include "platform/SansFont.h"
 #include "platform/TesseractLanguages.h"
 #include "platform/TesseractRecognizer.h"
@@ -289,6 +292,44 @@ TEST(TesseractRecognizer, TypeOnShadedHeaderBandsIsRead) {
     std::sort(drawn.begin(), drawn.end());
     std::sort(read.begin(), read.end());
     EXPECT_EQ(read, drawn);
+}
+
+// A photographed score sheet (typeset by the model kit: a name and four two-decimal
+// scores a row; blurred, grey and lit from a corner as its photo look makes it, and
+// enlarged as the converter enlarges a 170 dpi image for recognition). Tesseract takes
+// the digits' height for the x-height of these rows, cuts the numbers' images a third
+// too tall, and the points fall out ("653" for "6.53"): read again from their own ink,
+// the numbers keep them, and no number is read with a point it does not have.
+TEST(TesseractRecognizer, DecimalPointsOfAPhotographedScoreSheetAreKept) {
+    if (!std::filesystem::exists(TesseractLanguages::dataDirectory() / "eng.traineddata"))
+        GTEST_SKIP() << "Tesseract English data (eng.traineddata) is not installed";
+    const std::vector<std::vector<std::string>> scores = {
+        {"6.53", "6.15", "7.38", "6.66"}, {"5.26", "6.15", "2.22", "5.46"}, {"4.90", "6.15", "4.45", "4.48"},
+        {"2.72", "6.15", "4.45", "6.66"}, {"2.42", "6.15", "2.22", "2.49"}, {"5.48", "6.15", "2.22", "5.33"},
+        {"5.19", "6.15", "3.89", "6.15"}, {"2.72", "6.15", "1.61", "6.06"}, {"2.22", "6.15", "4.90", "5.85"},
+        {"4.90", "6.15", "5.48", "2.49"}, {"4.88", "6.15", "1.61", "4.99"}, {"7.53", "6.15", "2.22", "4.99"}};
+    const RGBImage photo =
+        ImageFile::decode(std::filesystem::path(CE_TEST_FIXTURES) / "photos" / "score-sheet.jpg", 0, 0);
+    TextRecognizer::Request request;
+    request.languages = {"en-US"};
+    request.pixelsPerPoint = 216.0 / 72.0;
+    const auto lines = TesseractRecognizer::shared().recognize({photo.pixels.data(), photo.width, photo.height, 3}, request);
+    const std::regex decimal("\\d\\.\\d\\d");
+    int kept = 0;
+    std::size_t row = 0;
+    for (const auto& line : lines) {
+        if (line.text.find_first_not_of(' ') == std::string::npos || line.text.starts_with("Name")) continue;
+        ASSERT_LT(row, scores.size()) << line.text;
+        const std::set<std::string> printed(scores[row].begin(), scores[row].end());
+        for (auto match = std::sregex_iterator(line.text.begin(), line.text.end(), decimal); match != std::sregex_iterator();
+             ++match) {
+            EXPECT_TRUE(printed.contains(match->str())) << line.text;
+            ++kept;
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, scores.size());
+    EXPECT_GE(kept, 32) << "of 48";  // 6 before the numbers were read again
 }
 
 // Slivers and tiny images hold no text and are read as empty pages, not failures;
