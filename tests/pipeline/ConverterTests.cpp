@@ -203,6 +203,49 @@ TEST_F(ConverterPipeline, TextLayerTableCellsKeepTheirBracketsAndBars) {
     EXPECT_EQ(texts, (std::vector<std::string>{"[0, 1)", "a || b |x|"}));
 }
 
+namespace {
+// Seven rows of two one-word lines, "l0 r0" to "l6 r6", 12.5 points apart down the
+// page, above a long line at its foot.
+class RowsPage : public BlankPage {
+public:
+    std::optional<PageText> textLayer() const override {
+        PageText text;
+        for (int i = 0; i < 7; ++i) {
+            const double top = 6 + 12.5 * i;
+            text.words.push_back({2 * i, "l" + std::to_string(i), {20, top, 60, top + 8}, 1.0, false});
+            text.words.push_back({2 * i + 1, "r" + std::to_string(i), {120, top, 160, top + 8}, 1.0, false});
+        }
+        text.lines = text.words;
+        text.lines.push_back({14, std::string(320, 'x'), {10, 96, 190, 99}, 1.0, false});
+        return text;
+    }
+    RecognitionImage ocrImage(double) const override { return {render(1), 1}; }
+};
+}  // namespace
+
+// Two table boxes of different widths that overlap by the row l3 r3 (rows 0-3 and rows
+// 3-6): the row is written in one table only.
+TEST_F(ConverterPipeline, RowInTwoTableBoxesIsWrittenOnce) {
+    StandInModels::writeLayoutDetector(root / "models", layout({{DocLabel::table, 0.5f, 0.265f, 0.9f, 0.51f},
+                                                                {DocLabel::table, 0.5f, 0.64f, 0.8f, 0.51f}}));
+    writeTables();
+    const PageResult result = converter().convert(std::make_shared<RowsPage>(), {}, [] { return false; });
+    std::string cells;
+    int tables = 0;
+    for (const DocElement& e : result.page.body) {
+        if (e.kind != DocElementKind::table) continue;
+        ++tables;
+        ASSERT_TRUE(e.table.has_value());
+        for (const TableCellItem& cell : e.table->cells) cells += cell.text + " ";
+    }
+    EXPECT_EQ(tables, 2);
+    for (const std::string word : {"l3", "r3"}) {
+        const std::size_t first = cells.find(word);
+        EXPECT_NE(first, std::string::npos) << cells;
+        EXPECT_EQ(cells.find(word, first + 1), std::string::npos) << cells;
+    }
+}
+
 TEST(ConverterDecisions, RuleMarksComeOffRecognisedCellTextOnly) {
     const TableStructure table{1, {"fcel", "fcel", "nl"}, 1, 2,
                                {{BBox{0, 0, 10, 10}, "|07/01/2015", 0, 1, 0, 1, false, false, false},

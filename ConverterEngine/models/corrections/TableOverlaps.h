@@ -9,7 +9,8 @@
 // the same rows (the last column of a table boxed in two halves) and the kept box takes
 // them in; its lines above or below (a paragraph a loose box ran on into) are left to
 // the regions and text around. Two tables that touch by a row (a box reaching into the
-// next table's header) share too few lines to be one and are left as they are.
+// next table's header) share too few lines to be one, and the row would be written in
+// both: it stays in the table it lies closer to, and the other box gives it up.
 // Stateless; safe from any thread.
 #pragma once
 
@@ -35,8 +36,13 @@ struct Options {
 // lies beside its rows (at least minRowShare of the line's height within the kept
 // box's top and bottom) and that no other detection (not a table or document index)
 // of at least minOtherConfidence holds at least minShareInside of; the other detection
-// is removed. Pairs are taken again until no two such tables share lines. Other
-// detections are left as they are, in their order.
+// is removed. Two such tables that share fewer lines than that keep each shared line in
+// one of them: where the shared lines lie at one edge of a box, after or before all its
+// own lines along the rows (else along the columns), that box gives them up, its edge
+// moved to theirs; where they lie at an edge of both, the box whose own lines leave more
+// room to them gives them up, on room within a quarter of their median height the one a
+// reader would drop as above. Pairs are taken again until no two such tables share
+// lines or none can give them up. Other detections are left as they are, in their order.
 std::vector<Cluster> kept(std::vector<Cluster> detections, const PageLines& page, const Options& options = {});
 
 }  // namespace ce::TableOverlaps

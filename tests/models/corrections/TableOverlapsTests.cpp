@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct OverlapCase {
     std::vector<Cluster> extra;   // further detections
     int stays = 0;                // the id of the table that stays; 0 when both stay
     BBox kept{};                  // its box
+    std::optional<BBox> firstAfter;   // when both stay: a box that gave up shared lines
+    std::optional<BBox> secondAfter;
 };
 
 class TableOverlapsTest : public ::testing::TestWithParam<OverlapCase> {};
@@ -43,8 +46,8 @@ class TableOverlapsTest : public ::testing::TestWithParam<OverlapCase> {};
 
 // A table of three columns and six rows (y 100 to 168) with further lines: two table
 // boxes that share a good part of their lines are one table, kept as the box holding
-// more lines and widened over the other's lines beside its rows; tables side by side,
-// one above the other, or touching by one row stay two.
+// more lines and widened over the other's lines beside its rows; tables side by side or
+// one above the other stay two, and of two that share a row or a column only one keeps it.
 TEST_P(TableOverlapsTest, OverlappingTablesSharingLinesAreOne) {
     const OverlapCase& c = GetParam();
     std::vector<TextCell> lines;
@@ -58,6 +61,8 @@ TEST_P(TableOverlapsTest, OverlappingTablesSharingLinesAreOne) {
     const std::vector<Cluster> result = TableOverlaps::kept(detections, lines);
     if (c.stays == 0) {
         ASSERT_EQ(result.size(), detections.size());
+        detections[1].bbox = c.firstAfter.value_or(c.first);
+        detections[2].bbox = c.secondAfter.value_or(c.second);
         for (std::size_t k = 0; k < result.size(); ++k) EXPECT_EQ(result[k].bbox, detections[k].bbox) << k;
         return;
     }
@@ -93,11 +98,40 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{.name = "StackedWithoutSharedLines", .first = {45, 98, 415, 135},
                     .second = {45, 136, 415, 170}},
         // A table of three rows above whose box reaches over the lower table's first row:
-        // three of the upper box's twelve lines.
+        // three of the upper box's twelve lines, as far from its own rows as from the
+        // lower table's; the upper box, holding fewer lines, gives the row up.
         OverlapCase{.name = "TouchingByOneRow", .first = {45, 62, 415, 110}, .second = {45, 98, 415, 170},
                     .more = {{50, 64, 110, 72}, {200, 64, 260, 72}, {350, 64, 410, 72},
                              {50, 76, 110, 84}, {200, 76, 260, 84}, {350, 76, 410, 84},
-                             {50, 88, 110, 96}, {200, 88, 260, 96}, {350, 88, 410, 96}}},
+                             {50, 88, 110, 96}, {200, 88, 260, 96}, {350, 88, 410, 96}},
+                    .firstAfter = BBox{45, 62, 415, 100}},
+        // The same with a gap between the tables: the more confident upper box still gives
+        // up the row that lies closer to the lower table's rows.
+        OverlapCase{.name = "BoxReachingIntoTheNextTablesHeader", .first = {45, 38, 415, 110},
+                    .second = {45, 98, 415, 170},
+                    .more = {{50, 40, 110, 48}, {200, 40, 260, 48}, {350, 40, 410, 48},
+                             {50, 52, 110, 60}, {200, 52, 260, 60}, {350, 52, 410, 60},
+                             {50, 64, 110, 72}, {200, 64, 260, 72}, {350, 64, 410, 72}},
+                    .firstAfter = BBox{45, 38, 415, 100}},
+        // The lower box reaching up over the last of four rows above, which lie closer to it
+        // than the lower table's first row.
+        OverlapCase{.name = "BoxReachingOverTheTableAbovesLastRow", .first = {45, 38, 415, 86},
+                    .second = {45, 74, 415, 170},
+                    .more = {{50, 40, 110, 48}, {200, 40, 260, 48}, {350, 40, 410, 48},
+                             {50, 52, 110, 60}, {200, 52, 260, 60}, {350, 52, 410, 60},
+                             {50, 64, 110, 72}, {200, 64, 260, 72}, {350, 64, 410, 72},
+                             {50, 76, 110, 84}, {200, 76, 260, 84}, {350, 76, 410, 84}},
+                    .secondAfter = BBox{45, 84, 415, 170}},
+        // A table of four columns to the right whose first column the left box reaches over.
+        OverlapCase{.name = "BoxReachingOverTheNextTablesFirstColumn", .first = {45, 98, 495, 170},
+                    .second = {445, 98, 675, 170},
+                    .more = {{450, 100, 490, 108}, {510, 100, 550, 108}, {570, 100, 610, 108}, {630, 100, 670, 108},
+                             {450, 112, 490, 120}, {510, 112, 550, 120}, {570, 112, 610, 120}, {630, 112, 670, 120},
+                             {450, 124, 490, 132}, {510, 124, 550, 132}, {570, 124, 610, 132}, {630, 124, 670, 132},
+                             {450, 136, 490, 144}, {510, 136, 550, 144}, {570, 136, 610, 144}, {630, 136, 670, 144},
+                             {450, 148, 490, 156}, {510, 148, 550, 156}, {570, 148, 610, 156}, {630, 148, 670, 156},
+                             {450, 160, 490, 168}, {510, 160, 550, 168}, {570, 160, 610, 168}, {630, 160, 670, 168}},
+                    .firstAfter = BBox{45, 98, 450, 170}},
         OverlapCase{.name = "OneBelowItsThreshold", .first = {45, 98, 265, 170}, .second = {195, 98, 415, 170},
                     .secondConfidence = 0.4}),
     [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
