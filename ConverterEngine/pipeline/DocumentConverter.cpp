@@ -64,6 +64,8 @@ int pdfPageCount(const PDFDocument& document, const fs::path& url) {
 int imageFrameCount(const fs::path& url) {
     try {
         return std::max(1, ImagePage::frameCount(url));
+    } catch (const EngineError& error) {
+        throw ConversionError(ConversionError::Kind::unreadable, url, error.reason());
     } catch (const std::exception&) {
         throw ConversionError(ConversionError::Kind::unreadable, url);
     }

@@ -286,6 +286,16 @@ RGBImage decodePlainBMPReduced(const Path& path, const PlainBMP& bmp, int maxSid
     return image;
 }
 
+// A BMP's size as stb_image reads it from the header; a file it cannot read is
+// unreadable, a run-length compressed one (which stb_image does not decode) saying so.
+void readBMPInfo(const Path& path, const std::vector<std::uint8_t>& bytes, int& width, int& height) {
+    int channels = 0;
+    if (stbi_info(path.c_str(), &width, &height, &channels)) return;
+    const bool runLengths = bytes.size() >= 34 && littleEndian(bytes.data() + 14) >= 40 &&
+                            (littleEndian(bytes.data() + 30) == 1 || littleEndian(bytes.data() + 30) == 2);
+    unreadable(path, runLengths ? "a BMP compressed with run lengths (RLE) is not read" : notAnImage);
+}
+
 RGBImage decodeBMP(const Path& path, int maxSide) {
     if (maxSide > 0) {
         // stb_image decodes whole; a frame over the budget is reduced while it is read,
@@ -319,8 +329,8 @@ RGBImage decodeBMP(const Path& path, int maxSide) {
 int frameCount(const Path& path) {
     const auto bytes = head(path, 64);
     if (isBMP(bytes)) {
-        int width = 0, height = 0, channels = 0;
-        if (!stbi_info(path.c_str(), &width, &height, &channels)) unreadable(path, notAnImage);
+        int width = 0, height = 0;
+        readBMPInfo(path, bytes, width, height);
         return 1;
     }
     const vips::Image image = openFrame(path, 0);
@@ -331,8 +341,9 @@ FrameInfo frameInfo(const Path& path, int index) {
     FrameInfo info;
     const auto bytes = head(path, 64);
     if (isBMP(bytes)) {
-        int width = 0, height = 0, channels = 0;
-        if (index != 0 || !stbi_info(path.c_str(), &width, &height, &channels)) unreadable(path, notAnImage);
+        if (index != 0) unreadable(path, "the file has no such frame");
+        int width = 0, height = 0;
+        readBMPInfo(path, bytes, width, height);
         // stb reports the stored height, negative for rows stored top-down.
         info.pixelWidth = std::abs(static_cast<long long>(width));
         info.pixelHeight = std::abs(static_cast<long long>(height));

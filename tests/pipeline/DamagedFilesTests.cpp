@@ -56,3 +56,22 @@ TEST(DamagedFiles, AnImageOfOneFrameThatCannotBeDecodedFailsTheDocument) {
         EXPECT_EQ(std::string(error.what()), "cannot read huge.png: its image data cannot be decoded");
     }
 }
+
+// A file that cannot be opened as an image says why, from the page count on: one that
+// is no image, and a BMP compressed with run lengths, which is not read at all.
+TEST(DamagedFiles, AnImageThatCannotBeOpenedSaysWhy) {
+    const ScratchFolder folder;
+    std::string runLengths = makeBMP(2, 2, std::vector<std::uint8_t>(12, 9), 0);
+    runLengths[30] = 1;  // the compression field: 8-bit run lengths
+    const struct {
+        std::string name, bytes, expected;
+    } cases[] = {
+        {"notes.png", "not a picture", "cannot read notes.png: not an image of a kind this converter reads"},
+        {"runs.bmp", runLengths, "cannot read runs.bmp: a BMP compressed with run lengths (RLE) is not read"},
+    };
+    for (const auto& c : cases) {
+        const auto url = folder.write(c.name, c.bytes);
+        EXPECT_EQ(errorText<ConversionError>([&] { DocumentConverter::pageCount(url); }), c.expected);
+        EXPECT_EQ(errorText<ConversionError>([&] { DocumentConverter::pageSources(url); }), c.expected);
+    }
+}
