@@ -41,4 +41,8 @@ int nonWhitespaceCharacterCount(const std::vector<TextCell>& cells) {
 
 int unmappedCharacterCount(const std::vector<TextCell>& cells) { return graphemeCount(cells, isUnmapped); }
 
+bool mostlyUnmapped(const std::vector<TextCell>& cells) {
+    return 2 * unmappedCharacterCount(cells) > nonWhitespaceCharacterCount(cells);
+}
+
 }  // namespace ce

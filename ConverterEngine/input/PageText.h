@@ -29,4 +29,8 @@ int nonWhitespaceCharacterCount(const std::vector<TextCell>& cells);
 // (U+FFFD or a private-use code point, core/UnmappedText.h).
 int unmappedCharacterCount(const std::vector<TextCell>& cells);
 
+// Whether more than half of those grapheme clusters are unmapped: such a layer is no
+// text (fonts without a usable Unicode map, or whose programs are lost).
+bool mostlyUnmapped(const std::vector<TextCell>& cells);
+
 }  // namespace ce

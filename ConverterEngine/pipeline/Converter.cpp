@@ -67,8 +67,7 @@ TableStructure Converter::correctedTable(TableStructure table, bool recognised, 
 }
 
 int Converter::layerCharacterCount(const std::vector<TextCell>& lines) {
-    const int visible = nonWhitespaceCharacterCount(lines);
-    return 2 * unmappedCharacterCount(lines) > visible ? 0 : visible;
+    return mostlyUnmapped(lines) ? 0 : nonWhitespaceCharacterCount(lines);
 }
 
 bool Converter::recognitionWins(int layerCount, int recognisedCount) {

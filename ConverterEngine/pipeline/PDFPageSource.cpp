@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/EngineError.h"
 #include "input/PDFTextLayer.h"
@@ -40,10 +41,19 @@ RGBImage PDFPageSource::render(double scale) const {
 }
 
 // A page whose text cannot be read has no text layer of its own and is recognised
-// instead; one that draws too much to read fails.
+// instead; one that draws too much to read fails. So does a page whose layer is mostly
+// unmapped characters when it uses a font whose program the file has lost: neither its
+// layer nor its drawing, made with a stand-in font that cannot know which glyph a code
+// meant, shows its text (recognition read "$QQXDO 5HSRUW" for "Annual Report").
 std::optional<PageText> PDFPageSource::textLayer() const {
     try {
-        return PDFTextLayer::read(PDFStructuredText::read(*page_));
+        std::optional<PageText> layer = PDFTextLayer::read(PDFStructuredText::read(*page_));
+        if (layer && page_->usesLostFonts() && mostlyUnmapped(layer->lines))
+            throw EngineError::unreadableInput(page_->document().path(),
+                                               "page " + std::to_string(page_->index() + 1) +
+                                                   " draws its text in fonts that the file has lost (it is cut short "
+                                                   "or damaged)");
+        return layer;
     } catch (const PDFTooComplexError& error) {
         throw EngineError::pageTooComplex(page_->index() + 1, error.drawingBudget());
     } catch (const PDFError&) {

@@ -27,6 +27,8 @@ public:
     double width() const override;
     double height() const override;
     RGBImage render(double scale) const override;
+    // Throws EngineError::unreadableInput when the layer is mostly unmapped characters
+    // and the page uses a font whose program the file has lost.
     std::optional<PageText> textLayer() const override;
     // The page drawn at scale 3 (lowered by the budget) and that scale; maxUpscale is unused.
     RecognitionImage ocrImage(double maxUpscale) const override;

@@ -625,13 +625,51 @@ void leaveOutImage(fz_context* ctx, pdf_document* doc, int number) {
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
+// Whether font `number` is lost: the file has no dictionary for it, or the embedded
+// program it names (FontFile, FontFile2 or FontFile3 in its descriptor, or in its
+// descendant's for a composite font) is no readable stream: the part of the file that
+// held it is cut off or damaged. C-style, for mupdf::guarded.
+bool fontLost(fz_context* ctx, pdf_document* doc, int number) {
+    pdf_obj* reference = pdf_new_indirect(ctx, doc, number, 0);
+    fz_buffer* program = nullptr;
+    bool lost = false;
+    fz_var(program);
+    fz_var(lost);
+    fz_try(ctx) {
+        pdf_obj* font = pdf_resolve_indirect(ctx, reference);
+        lost = !pdf_is_dict(ctx, font);
+        pdf_obj* described = font;
+        if (pdf_name_eq(ctx, pdf_dict_get(ctx, font, PDF_NAME(Subtype)), PDF_NAME(Type0)))
+            described = pdf_array_get(ctx, pdf_dict_get(ctx, font, PDF_NAME(DescendantFonts)), 0);
+        pdf_obj* descriptor = pdf_dict_get(ctx, described, PDF_NAME(FontDescriptor));
+        for (pdf_obj* key : {PDF_NAME(FontFile), PDF_NAME(FontFile2), PDF_NAME(FontFile3)}) {
+            pdf_obj* file = pdf_dict_get(ctx, descriptor, key);
+            if (!file) continue;
+            if (!pdf_is_stream(ctx, file)) {
+                lost = true;
+                break;
+            }
+            fz_try(ctx) { program = pdf_load_stream(ctx, file); }
+            fz_catch(ctx) { lost = true; }
+            break;
+        }
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, program);
+        pdf_drop_obj(ctx, reference);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return lost;
+}
+
 }  // namespace
 
-void PDFDocument::settleResources(int page) const {
+bool PDFDocument::settleResources(int page) const {
     fz_context* ctx = context();
     pdf_document* doc = doc_;
     std::vector<int> owners{page};
     std::unordered_set<int> seen{page};
+    bool usesLostFonts = false;
     while (!owners.empty()) {
         const int owner = owners.back();
         owners.pop_back();
@@ -651,6 +689,12 @@ void PDFDocument::settleResources(int page) const {
             if (kind == ResourceKind::container) owners.push_back(number);
             if (kind == ResourceKind::font && checkedFonts_.insert(number).second) {
                 try {
+                    if (mupdf::guarded(ctx, [doc, number](fz_context* c) { return fontLost(c, doc, number); }))
+                        lostFontPrograms_.insert(number);
+                } catch (const PDFError&) {
+                    // A font whose dictionary cannot be read fails the drawing that meets it.
+                }
+                try {
                     fonts_.push_back(mupdf::guarded(ctx, [doc, number](fz_context* c) {
                         pdf_font_desc* font = mupdf::loadFontWithSettledAdvances(c, doc, number);
                         mupdf::readGlyphNamesOfSeveralCharacters(c, doc, number, font);
@@ -660,6 +704,7 @@ void PDFDocument::settleResources(int page) const {
                     // A font that cannot be loaded fails the drawing that meets it as before.
                 }
             }
+            usesLostFonts = usesLostFonts || (kind == ResourceKind::font && lostFontPrograms_.contains(number));
             if (kind != ResourceKind::image || !checkedImages_.insert(number).second) continue;
             try {
                 mupdf::guarded(ctx, [doc, number](fz_context* c) { loadImage(c, doc, number); });
@@ -672,6 +717,7 @@ void PDFDocument::settleResources(int page) const {
             }
         }
     }
+    return usesLostFonts;
 }
 
 namespace {
@@ -792,6 +838,7 @@ std::shared_ptr<PDFPage> PDFDocument::loadPage(int index) const {
     const int inTree = treeIndex_.empty() ? index : treeIndex_[static_cast<std::size_t>(index)];
     if (inTree < 0) throw PDFError(name + " cannot be loaded: its entry in the page tree cannot be read");
     pdf_document* doc = doc_;
+    bool usesLostFonts = false;
     if (const int number = pageObjects_[static_cast<std::size_t>(index)]; number > 0) {
         try {
             mupdf::guarded(context(), [doc, number](fz_context* ctx) {
@@ -801,7 +848,7 @@ std::shared_ptr<PDFPage> PDFDocument::loadPage(int index) const {
         } catch (const PDFError&) {
             // A page that cannot be settled is loaded as it is and fails on its own if it must.
         }
-        settleResources(number);
+        usesLostFonts = settleResources(number);
     }
     pdf_page* loaded = nullptr;
     try {
@@ -810,7 +857,7 @@ std::shared_ptr<PDFPage> PDFDocument::loadPage(int index) const {
         throw PDFError(name + " cannot be loaded: " + e.what());
     }
     if (!loaded) throw PDFError(name + " cannot be loaded");
-    return std::make_shared<PDFPage>(shared_from_this(), loaded, index);
+    return std::make_shared<PDFPage>(shared_from_this(), loaded, index, usesLostFonts);
 }
 
 namespace {
@@ -836,8 +883,8 @@ void ignoreAbsurdUserUnit(fz_context* ctx, pdf_obj* page) {
 
 }  // namespace
 
-PDFPage::PDFPage(std::shared_ptr<const PDFDocument> document, pdf_page* page, int index)
-    : document_(std::move(document)), page_(page), index_(index) {
+PDFPage::PDFPage(std::shared_ptr<const PDFDocument> document, pdf_page* page, int index, bool usesLostFonts)
+    : document_(std::move(document)), page_(page), index_(index), usesLostFonts_(usesLostFonts) {
     PageGeometry geometry{};
     try {
         geometry = mupdf::guarded(context(), [page](fz_context* ctx) {

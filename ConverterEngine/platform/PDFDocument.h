@@ -129,8 +129,10 @@ private:
     // out of page object `page`'s resources and those of its forms, patterns and Type3
     // fonts, in memory, so that the rest of the page draws: MuPDF fails the whole page
     // at such an image. Loads their fonts with their advances settled (FontAdvances.h).
-    // Each image and font is checked once per document.
-    void settleResources(int page) const;
+    // Each image and font is checked once per document. Returns whether the page or
+    // one of its forms, patterns or Type3 fonts uses a font whose embedded program the
+    // file has lost.
+    bool settleResources(int page) const;
     std::shared_ptr<mupdf::ThreadContext> context_;
     pdf_document* doc_;
     std::filesystem::path path_;
@@ -145,6 +147,8 @@ private:
     // The images and fonts settleResources has checked, and the fonts it loaded.
     mutable std::unordered_set<int> checkedImages_;
     mutable std::unordered_set<int> checkedFonts_;
+    // The fonts among them that name an embedded program the file cannot give.
+    mutable std::unordered_set<int> lostFontPrograms_;
     mutable std::vector<void*> fonts_;  // each a pdf_font_desc*, dropped with the document
     // The page objects whose inline images were taken out.
     mutable std::unordered_set<int> inlineImagesLeftOut_;
@@ -157,7 +161,7 @@ private:
 // the page is loaded.
 class PDFPage {
 public:
-    PDFPage(std::shared_ptr<const PDFDocument> document, pdf_page* page, int index);
+    PDFPage(std::shared_ptr<const PDFDocument> document, pdf_page* page, int index, bool usesLostFonts = false);
     ~PDFPage();
     PDFPage(const PDFPage&) = delete;
     PDFPage& operator=(const PDFPage&) = delete;
@@ -167,6 +171,10 @@ public:
     // than 1 point on either side by (0, 0, 1, 1).
     PDFRect cropBox() const { return cropBox_; }
     int rotation() const { return rotation_; }
+    // Whether the page uses a font whose embedded program the file has lost (cut short
+    // or damaged there): MuPDF draws that font's text with a stand-in font, which shows
+    // the right letters only where the codes name them.
+    bool usesLostFonts() const { return usesLostFonts_; }
 
     // Draws the page, rotated as displayed, at `scale` pixels per point into a new
     // pixelWidth x pixelHeight image filled with white first (sizes below 1 count as 1).
@@ -182,6 +190,7 @@ private:
     std::shared_ptr<const PDFDocument> document_;
     pdf_page* page_;
     int index_;
+    bool usesLostFonts_;
     PDFRect cropBox_;
     int rotation_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EngineError.h"
 #include "core/Unicode.h"
 #include "input/TestFiles.h"
 #include "pipeline/PDFPageSource.h"
@@ -181,7 +182,14 @@ TEST(PDFPageTextLayer, CorpusPagesGiveReadingSizedLinesAndWordsOnThePage) {
                 const auto page = document->page(i);
                 if (!page) continue;
                 const PDFPageSource source(page);
-                const auto text = source.textLayer();
+                std::optional<PageText> text;
+                try {
+                    text = source.textLayer();
+                } catch (const EngineError& error) {
+                    // A page drawn in fonts the damaged file has lost has no layer to measure.
+                    if (error.kind() == EngineError::Kind::unreadableInput) continue;
+                    throw;
+                }
                 if (!text) continue;
                 ++pagesWithText;
                 const std::string where = entry.path().filename().string() + " page " + std::to_string(i);

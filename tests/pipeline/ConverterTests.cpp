@@ -465,9 +465,11 @@ TEST_F(ConverterPipeline, UnmappedTextLayerIsReadByRecognition) {
     }
 }
 
-// The first 20,000 bytes of the Annual Report sample: its fonts are cut off, and its text
-// layer reads as U+FFFD between shifted letters. The page is read as it is drawn.
-TEST_F(ConverterPipeline, TruncatedSampleIsReadAsDrawnNotAsUnmappedCharacters) {
+// The first 20,000 bytes of the Annual Report sample: its fonts are cut off, its text
+// layer reads as U+FFFD between shifted letters, and its drawing, made with a stand-in
+// font, as shifted letters ("$QQXDO 5HSRUW"). The page fails, saying why, rather than
+// converting to either.
+TEST_F(ConverterPipeline, TruncatedSampleFailsItsPagesRatherThanReadStandInGlyphs) {
     StandInModels::writeLayoutDetector(root / "models", layout({{DocLabel::text, 0.5f, 0.5f, 0.9f, 0.9f}}));
     std::ifstream sample(fs::path(CE_SOURCE_DIR) / "Resources/Samples/Annual Report.pdf", std::ios::binary);
     std::string head(20000, '\0');
@@ -475,12 +477,12 @@ TEST_F(ConverterPipeline, TruncatedSampleIsReadAsDrawnNotAsUnmappedCharacters) {
     const ce::testing::ScratchFolder folder;
     const auto document = PDFDocument::open(folder.write("cut.pdf", head));
     const auto source = std::make_shared<PDFPageSource>(document->page(0));
-    ASSERT_TRUE(source->textLayer());
-    const PageResult result = converter().convert(source, {"en-US"}, [] { return false; });
-    EXPECT_TRUE(result.usedOCR);
-    const std::string text = bodyText(result);
-    EXPECT_GT(text.size(), 200u);
-    EXPECT_FALSE(holdsUnmapped(text)) << text;
+    try {
+        (void)converter().convert(source, {"en-US"}, [] { return false; });
+        FAIL() << "the page converted";
+    } catch (const EngineError& error) {
+        EXPECT_NE(error.reason().find("fonts that the file has lost"), std::string::npos) << error.reason();
+    }
 }
 
 // A page image holding one clean line of large type that the layout model boxes as a

@@ -226,3 +226,72 @@ TEST(PDFPageSource, AnImageThatCannotBeReadLeavesTheRestOfThePage) {
         EXPECT_EQ(text->lines[1].text, "After the picture");
     }
 }
+
+namespace {
+// A font whose program or dictionary the file has lost is drawn with a stand-in font.
+// Where its codes name no characters (two-byte glyph numbers, as a subset font writes
+// them), neither the text layer nor the drawing shows the page's text, and the page
+// fails saying why; where a Unicode map names them, or the font is whole, the layer
+// is read as usual.
+struct LostFontCase {
+    const char* name;
+    std::string font;                // the /F1 entry of the page's resources
+    std::vector<std::string> more;   // objects after the page, numbered from 5
+    bool fails;
+    std::string reads;  // the layer's text, when it is read and checked
+};
+
+void PrintTo(const LostFontCase& c, std::ostream* os) { *os << c.name; }
+
+class LostFonts : public ::testing::TestWithParam<LostFontCase> {};
+
+// "Annual Report" as glyph numbers of a TrueType font in the standard glyph order.
+const std::string annualReportGlyphs = "<00240051005100580044004F0003003500480053005200550057>";
+
+const std::string compositeFont = "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+Sans /Encoding /Identity-H "
+                                  "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Sans "
+                                  "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                                  "/FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+Sans /Flags 32 "
+                                  "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 "
+                                  "/CapHeight 700 /StemV 80 /FontFile2 99 0 R >> >>]";
+const std::string toUnicode = ce::testing::streamObject(
+    "", "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Map def "
+        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n1 beginbfrange <0003> <0060> <0020> endbfrange\n"
+        "endcmap CMapName currentdict /CMap defineresource pop end end");
+}  // namespace
+
+TEST_P(LostFonts, APageDrawnInLostFontsWithoutCharactersFails) {
+    const LostFontCase& c = GetParam();
+    ScratchFolder folder;
+    const TestPage page{.mediaBox = "0 0 612 792",
+                        .content = "BT /F1 24 Tf 72 700 Td " + annualReportGlyphs + " Tj ET",
+                        .resources = "<< /Font << /F1 " + c.font + " >> >>"};
+    const PDFPageSource source(PDFDocument::open(folder.write("lost.pdf", makePDF({page}, c.more)))->page(0));
+    if (c.fails) {
+        try {
+            (void)source.textLayer();
+            FAIL() << "the layer was read";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.kind(), EngineError::Kind::unreadableInput);
+            EXPECT_NE(error.reason().find("page 1 draws its text in fonts that the file has lost"), std::string::npos)
+                << error.reason();
+        }
+    } else {
+        const std::optional<PageText> layer = source.textLayer();
+        ASSERT_TRUE(layer);
+        if (!c.reads.empty()) {
+            ASSERT_EQ(layer->lines.size(), 1u);
+            EXPECT_EQ(layer->lines[0].text, c.reads);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PDFPageSource, LostFonts,
+    ::testing::Values(LostFontCase{"FontDictionaryLost", "99 0 R", {}, true},
+                      LostFontCase{"ProgramLost", "5 0 R", {compositeFont + " >>"}, true},
+                      LostFontCase{"ProgramLostButMapped", "5 0 R", {compositeFont + " /ToUnicode 6 0 R >>", toUnicode},
+                                   false, "Annual Report"},
+                      LostFontCase{"ProgramNeverEmbedded", "5 0 R",
+                                   {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
