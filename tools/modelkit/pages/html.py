@@ -75,6 +75,17 @@ SCRIPT = """
 """
 
 
+def ruled_cell(pad, ruling, rule):
+    """The style of a statistical table's cell: its padding and the rules its ruling draws round it
+    ("grid" all four sides, "rows" below it, others none), in colour `rule`."""
+    cell = f"padding:{pad};"
+    if ruling == "grid":
+        cell += f"border:1px solid {rule};"
+    elif ruling == "rows":
+        cell += f"border-bottom:0.5px solid {rule};"
+    return cell
+
+
 class HtmlPage:
     def __init__(self, seed, width, height, listing=0.0, reports=0.0, stats=0.0, prose=0.0, onepage=0.0, sparse=0.0,
                  headed=0.0):
@@ -416,11 +427,7 @@ class HtmlPage:
         ruling = rng.choice(["booktabs", "booktabs", "rows", "grid", "none"])
         bc = rng.choice(["#000", "#444", "#888", self.accent])
         pad = f"{rng.uniform(0, 2):.1f}px {rng.uniform(2, 6):.1f}px"
-        cell = f"padding:{pad};"
-        if ruling == "grid":
-            cell += f"border:1px solid {bc};"
-        elif ruling == "rows":
-            cell += f"border-bottom:0.5px solid {bc};"
+        cell = ruled_cell(pad, ruling, bc)
         year = rng.randint(1950, 2000)
         head = [rng.choice(["Year", "Region", "Age group", "Code", ""])] + [
             src.title(1, 2) if rng.random() < 0.6 else str(rng.randint(1990, 2030)) for _ in range(n_cols - 1)]
@@ -501,11 +508,7 @@ class HtmlPage:
         ruling = rng.choice(["booktabs", "booktabs", "rows", "grid"])
         bc = rng.choice(["#000", "#000", "#444", "#888"])
         pad = f"{rng.uniform(0, 2):.1f}px {rng.uniform(2, 5):.1f}px"
-        cell = f"padding:{pad};"
-        if ruling == "grid":
-            cell += f"border:1px solid {bc};"
-        elif ruling == "rows":
-            cell += f"border-bottom:0.5px solid {bc};"
+        cell = ruled_cell(pad, ruling, bc)
         bg, fg = rng.choice([("transparent", "#000"), ("transparent", "#000"), ("#d9d9d9", "#000"), ("#1f4e79", "#fff")])
         rows = self.tall_head(n_cols, cell, bc, rng.choice(["normal", "normal", "bold"]), fg, bg)
         upper = rng.random() < 0.35
