@@ -26,6 +26,21 @@ PageTextView viewOf(const TestPage& page) {
     return PDFStructuredText::read(*document->page(0));
 }
 
+// The view of a page drawn by `content` in Helvetica (/F1, `entries` added to its font
+// dictionary) whose Unicode map is the CMap `map`.
+PageTextView viewWithUnicodeMap(const std::string& mediaBox, const std::string& content, const std::string& map,
+                                const std::string& entries = "") {
+    const TestPage page{.mediaBox = mediaBox,
+                        .content = content,
+                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica " + entries +
+                                     " /ToUnicode " + std::to_string(ce::testing::firstMoreObject(1)) +
+                                     " 0 R >> >> >>"};
+    ScratchFolder folder;
+    const auto document =
+        PDFDocument::open(folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
+    return PDFStructuredText::read(*document->page(0));
+}
+
 TestPage textPage(const std::string& rotate, const std::string& cropBox = "") {
     return TestPage{.mediaBox = "0 0 400 300",
                     .cropBox = cropBox,
@@ -100,14 +115,7 @@ TEST(PDFStructuredText, LettersOfOneGlyphShareItsBoxAndDrawing) {
     const std::string lines = "BT /F1 14 Tf 60 250 Td (Con\\256rmed) Tj ET"
                               " BT /F1 14 Tf 0 1 -1 0 40 40 Tm (Noti\\256cation) Tj ET"
                               " BT /F1 14 Tf 0 -1 1 0 260 260 Tm (Con\\256rmed) Tj ET";
-    const TestPage page{.mediaBox = "0 0 300 300",
-                        .content = lines + " " + lines,
-                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
-                                     std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >> >>"};
-    ScratchFolder folder;
-    const auto document = PDFDocument::open(
-        folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
-    const PageTextView view = PDFStructuredText::read(*document->page(0));
+    const PageTextView view = viewWithUnicodeMap("0 0 300 300", lines + " " + lines, map);
     EXPECT_EQ(view.text, u"Confirmed\nNotification\nConfirmed\n");
     for (const std::size_t f : {3u, 14u, 26u}) {
         SCOPED_TRACE(f);
@@ -155,14 +163,8 @@ TEST(PDFStructuredText, GlyphsMappedToControlCharactersReadAsUnmapped) {
     const std::string map =
         ce::testing::toUnicodeMap("3 beginbfchar <AE> <001C> <AF> <007F> <B0> <0085> endbfchar\n"
                                   "1 beginbfrange <20> <7E> <0020> endbfrange\n");
-    const TestPage page{.mediaBox = "0 0 300 300",
-                        .content = "BT /F1 14 Tf 60 250 Td (Con\\256gure \\257x \\260) Tj ET",
-                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
-                                     std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >> >>"};
-    ScratchFolder folder;
-    const auto document = PDFDocument::open(
-        folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
-    EXPECT_EQ(PDFStructuredText::read(*document->page(0)).text, u"Con\uFFFDgure \uFFFDx \uFFFD\n");
+    EXPECT_EQ(viewWithUnicodeMap("0 0 300 300", "BT /F1 14 Tf 60 250 Td (Con\\256gure \\257x \\260) Tj ET", map).text,
+              u"Con\uFFFDgure \uFFFDx \uFFFD\n");
 }
 
 // Helvetica whose map gives four glyphs as line breaks (LF, CR, U+2028 and U+2029), as
@@ -172,15 +174,11 @@ TEST(PDFStructuredText, GlyphsMappedToLineBreaksReadAsWordSpaces) {
     const std::string map =
         ce::testing::toUnicodeMap("4 beginbfchar <B1> <000A> <B2> <000D> <B3> <2028> <B4> <2029> endbfchar\n"
                                   "1 beginbfrange <20> <7E> <0020> endbfrange\n");
-    const TestPage page{.mediaBox = "0 0 400 300",
-                        .content = "BT /F1 14 Tf 40 250 Td (one\\261two \\262three\\263four\\264five\\261) Tj"
-                                   " 0 -30 Td (\\262\\261six) Tj ET",
-                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
-                                     std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >> >>"};
-    ScratchFolder folder;
-    const auto document = PDFDocument::open(
-        folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
-    const PageTextView view = PDFStructuredText::read(*document->page(0));
+    const PageTextView view =
+        viewWithUnicodeMap("0 0 400 300",
+                           "BT /F1 14 Tf 40 250 Td (one\\261two \\262three\\263four\\264five\\261) Tj"
+                           " 0 -30 Td (\\262\\261six) Tj ET",
+                           map);
     EXPECT_EQ(view.text, u"one two three four five \n six\n");
     ASSERT_EQ(view.lines.size(), 2u);
     ASSERT_EQ(view.boxes.size(), view.text.size());
@@ -213,16 +211,9 @@ TEST(PDFStructuredText, AccentsDrawnOverALetterReadAsTheAccentedLetter) {
         content += " " + drawn + " TJ T*";
         expected += text + u"\n";
     }
-    const TestPage page{.mediaBox = "0 0 400 300",
-                        .content = content + " ET",
-                        .resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-                                     "/Encoding << /Type /Encoding /Differences "
-                                     "[1 /acute /tilde /dieresis /dotlessi /grave /slash /asciitilde /acute] >> /ToUnicode " +
-                                     std::to_string(ce::testing::firstMoreObject(1)) + " 0 R >> >> >>"};
-    ScratchFolder folder;
-    const auto document = PDFDocument::open(
-        folder.write("text.pdf", makePDF({page}, {ce::testing::streamObject("", map)})));
-    const PageTextView view = PDFStructuredText::read(*document->page(0));
+    const PageTextView view = viewWithUnicodeMap(
+        "0 0 400 300", content + " ET", map,
+        "/Encoding << /Type /Encoding /Differences [1 /acute /tilde /dieresis /dotlessi /grave /slash /asciitilde /acute] >>");
     EXPECT_EQ(view.text, expected);
     ASSERT_EQ(view.boxes.size(), view.text.size());
     // The boxes stay with their characters: "ó" lies between "i" and "n".
