@@ -15,6 +15,7 @@
 #include <tesseract/resultiterator.h>
 
 #include "core/EngineError.h"
+#include "core/Whitespace.h"
 #include "platform/LibraryMessages.h"
 #include "platform/NumberRereading.h"
 #include "platform/TesseractLanguages.h"
@@ -423,9 +424,7 @@ std::string readAlone(tesseract::TessBaseAPI& api, Pix* image, const PixelBox& b
     api.SetSourceResolution(resolution);
     const TessText text(api.GetUTF8Text());
     if (!text) return {};
-    std::string read = text.get();
-    while (!read.empty() && (read.back() == '\n' || read.back() == ' ')) read.pop_back();
-    return read;
+    return trimmingTrailingWhitespace(text.get(), WhitespaceSet::whiteSpace);
 }
 
 // Reads the whole numbers of lines whose x-height Tesseract took from their digits
